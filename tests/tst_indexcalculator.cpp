@@ -1,0 +1,344 @@
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include <QStringList>
+#include <QTest>
+
+#include "app/runtime/FieldStore.h"
+#include "app/runtime/NumberText.h"
+#include "app/runtime/RunTimeError.h"
+#include "calc/IndexCalculator.h"
+
+using runtime::MemoryFieldStore;
+using runtime::RunTimeError;
+
+namespace {
+
+const QStringList Inputs = {QStringLiteral("Text1"), QStringLiteral("Text2"),
+                            QStringLiteral("Text3"), QStringLiteral("Text4"),
+                            QStringLiteral("Text5")};
+const QStringList Results = {QStringLiteral("Text7"), QStringLiteral("Text8"),
+                             QStringLiteral("Text9"), QStringLiteral("Text10"),
+                             QStringLiteral("Text11")};
+
+QStringList strings(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+struct Sample
+{
+    double temperature, pH, tds, hardness, alkalinity;
+};
+
+// printf's %.15g under the C locale: written here, apart from the code under
+// test, as the reference for the standard number text.
+QString g15(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return QString::fromLatin1(buffer);
+}
+
+double lg(double x)
+{
+    return std::log(x) / std::log(10.0);
+}
+
+// The five result texts, derived from the textbook formulas with the
+// indices taken from the pHs and pHeq texts as shown.
+QStringList expectedTexts(const Sample &s)
+{
+    const double a = (lg(s.tds) - 1.0) / 10.0;
+    const double b = lg(s.temperature + 273.0) * -13.12 + 34.55;
+    const double c = lg(s.hardness) - 0.4;
+    const double d = lg(s.alkalinity);
+    const QString pHs = g15(((9.3 + a) + b) - (c + d));
+    const QString pHeq = g15(lg(s.alkalinity) * 1.465 + 4.54);
+    const double p = pHs.toDouble();
+    const double e = pHeq.toDouble();
+    return {pHs, pHeq, g15((p + p) - s.pH), g15(s.pH - p), g15((p + p) - e)};
+}
+
+void fill(runtime::FieldStore &store, const QStringList &inputTexts)
+{
+    for (qsizetype i = 0; i < Inputs.size(); ++i)
+        store.setText(Inputs[i], inputTexts[i]);
+}
+
+QStringList resultTexts(const runtime::FieldStore &store)
+{
+    QStringList texts;
+    for (const QString &name : Results)
+        texts << store.text(name);
+    return texts;
+}
+
+const QStringList WorkedExample = strings({"25", "7.5", "500", "200", "150"});
+
+// Records every read and write, in order.
+class RecordingStore final : public runtime::FieldStore
+{
+public:
+    QString text(const QString &box) const override
+    {
+        m_log << QStringLiteral("get ") + box;
+        return m_store.text(box);
+    }
+    void setText(const QString &box, const QString &text) override
+    {
+        m_log << QStringLiteral("put ") + box;
+        m_store.setText(box, text);
+    }
+    mutable QStringList m_log;
+
+private:
+    MemoryFieldStore m_store;
+};
+
+// Shows the pHs text to two decimals only, as a narrow display might.
+class ShortPhsStore final : public runtime::FieldStore
+{
+public:
+    QString text(const QString &box) const override { return m_store.text(box); }
+    void setText(const QString &box, const QString &text) override
+    {
+        if (box == QLatin1String("Text7"))
+            m_store.setText(box, QString::number(text.toDouble(), 'f', 2));
+        else
+            m_store.setText(box, text);
+    }
+
+private:
+    MemoryFieldStore m_store;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sample)
+
+class TestIndexCalculator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { std::setlocale(LC_ALL, "C"); }
+    void workedExample();
+    void samples_data();
+    void samples();
+    void readsAndWritesInOrder();
+    void failures_data();
+    void failures();
+    void tdsTenGivesZeroA();
+    void conductivityNeverMatters_data();
+    void conductivityNeverMatters();
+    void runsAreRepeatable();
+    void indicesFollowDisplayedPhs();
+};
+
+void TestIndexCalculator::workedExample()
+{
+    MemoryFieldStore store;
+    fill(store, WorkedExample);
+    IndexCalculator::run(store);
+
+    const QStringList texts = resultTexts(store);
+    QStringList rounded;
+    for (const QString &text : texts)
+        rounded << QString::number(runtime::Num(text), 'f', 2);
+    QCOMPARE(rounded, strings({"7.48", "7.73", "7.46", "0.02", "7.23"}));
+    QCOMPARE(texts, expectedTexts({25, 7.5, 500, 200, 150}));
+
+    // And against long-double arithmetic, to well inside the digits shown.
+    const long double a = (std::log10(500.0L) - 1) / 10;
+    const long double b = -13.12L * std::log10(298.0L) + 34.55L;
+    const long double c = std::log10(200.0L) - 0.4L;
+    const long double d = std::log10(150.0L);
+    const long double pHs = 9.3L + a + b - (c + d);
+    const long double pHeq = 1.465L * std::log10(150.0L) + 4.54L;
+    QVERIFY(std::fabs(runtime::Num(texts[0]) - pHs) < 1e-12L);
+    QVERIFY(std::fabs(runtime::Num(texts[1]) - pHeq) < 1e-12L);
+    QVERIFY(std::fabs(runtime::Num(texts[2]) - (2 * pHs - 7.5L)) < 1e-12L);
+    QVERIFY(std::fabs(runtime::Num(texts[3]) - (7.5L - pHs)) < 1e-12L);
+    QVERIFY(std::fabs(runtime::Num(texts[4]) - (2 * pHs - pHeq)) < 1e-12L);
+}
+
+void TestIndexCalculator::samples_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<Sample>("sample");
+
+    auto row = [](const char *name, std::initializer_list<const char *> inputs, Sample sample) {
+        QTest::newRow(name) << strings(inputs) << sample;
+    };
+    row("cold soft water", {"5", "6.8", "80", "30", "20"}, {5, 6.8, 80, 30, 20});
+    row("hot hard water", {"80", "8.2", "2500", "900", "400"}, {80, 8.2, 2500, 900, 400});
+    row("exponents and blanks", {" 2.5e1 ", "+7.5", "5E2", "200.", ".15e3"},
+        {25, 7.5, 500, 200, 150});
+    row("implausible but computed", {"500", "20", "1", "5000", "0.5"}, {500, 20, 1, 5000, 0.5});
+    row("just above absolute zero", {"-272.9", "7", "100", "100", "100"},
+        {-272.9, 7, 100, 100, 100});
+}
+
+void TestIndexCalculator::samples()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(Sample, sample);
+
+    MemoryFieldStore store;
+    fill(store, inputs);
+    IndexCalculator::run(store);
+    QCOMPARE(resultTexts(store), expectedTexts(sample));
+}
+
+void TestIndexCalculator::readsAndWritesInOrder()
+{
+    RecordingStore store;
+    fill(store, WorkedExample);
+    store.m_log.clear();
+    IndexCalculator::run(store);
+
+    const QStringList expected = strings({
+        "get Text3",  "get Text1", "get Text4", "get Text5",  "put Text7",
+        "get Text5",  "put Text8", "get Text7", "get Text2",  "put Text9",
+        "get Text7",  "get Text2", "put Text10", "get Text7", "get Text8",
+        "put Text11",
+    });
+    QCOMPARE(store.m_log, expected);
+}
+
+void TestIndexCalculator::failures_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("freshResults");
+
+    // Inputs are temperature, pH, TDS, hardness, alkalinity. Every other
+    // input is the worked example's.
+    auto row = [](const char *name, int field, const char *text, int number, const char *box,
+                  int fresh) {
+        QStringList inputs = WorkedExample;
+        inputs[field] = QString::fromUtf8(text);
+        QTest::newRow(name) << inputs << number << QString::fromLatin1(box) << fresh;
+    };
+    QTest::newRow("start-up contents")
+        << strings({"25", "", "", "", ""}) << 13 << QStringLiteral("Text3") << 0;
+    row("TDS empty", 2, "", 13, "Text3", 0);
+    row("TDS not a number", 2, "five hundred", 13, "Text3", 0);
+    row("TDS zero", 2, "0", 5, "Text3", 0);
+    row("TDS negative", 2, "-500", 5, "Text3", 0);
+    row("temperature empty", 0, "", 13, "Text1", 0);
+    row("temperature not a number", 0, "25C", 13, "Text1", 0);
+    row("temperature absolute zero", 0, "-273", 5, "Text1", 0);
+    row("temperature below absolute zero", 0, "-300", 5, "Text1", 0);
+    row("hardness empty", 3, "", 13, "Text4", 0);
+    row("hardness zero", 3, "0", 5, "Text4", 0);
+    row("hardness negative", 3, "-1", 5, "Text4", 0);
+    row("alkalinity not a number", 4, "1,5", 13, "Text5", 0);
+    row("alkalinity zero", 4, "0", 5, "Text5", 0);
+    row("alkalinity negative", 4, "-150", 5, "Text5", 0);
+    row("pH empty", 1, "", 13, "Text2", 2);
+    row("pH not a number", 1, "neutral", 13, "Text2", 2);
+}
+
+// The error names the first failing box; results written before it are the
+// fresh ones, and every result box after it is emptied rather than left with
+// a result of earlier inputs.
+void TestIndexCalculator::failures()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(int, number);
+    QFETCH(QString, box);
+    QFETCH(int, freshResults);
+
+    MemoryFieldStore store;
+    for (const QString &name : Results)
+        store.setText(name, QStringLiteral("old"));
+    fill(store, inputs);
+
+    try {
+        IndexCalculator::run(store);
+        QFAIL("the calculation did not fail");
+    } catch (const RunTimeError &error) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.box(), box);
+    }
+
+    const QStringList fresh = expectedTexts({25, 7.5, 500, 200, 150});
+    const QStringList texts = resultTexts(store);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(texts[i], i < freshResults ? fresh[i] : QString());
+    fill(store, inputs);
+    for (qsizetype i = 0; i < Inputs.size(); ++i)
+        QCOMPARE(store.text(Inputs[i]), inputs[i]);
+}
+
+void TestIndexCalculator::tdsTenGivesZeroA()
+{
+    MemoryFieldStore store;
+    fill(store, strings({"25", "7.5", "10", "200", "150"}));
+    IndexCalculator::run(store);
+
+    const double b = lg(298.0) * -13.12 + 34.55;
+    const double c = lg(200.0) - 0.4;
+    const double d = lg(150.0);
+    QCOMPARE(lg(10.0), 1.0);
+    QCOMPARE(store.text(QStringLiteral("Text7")), g15(((9.3 + 0.0) + b) - (c + d)));
+}
+
+void TestIndexCalculator::conductivityNeverMatters_data()
+{
+    QTest::addColumn<QString>("conductivity");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("number") << QStringLiteral("850");
+    QTest::newRow("text") << QStringLiteral("not measured");
+    QTest::newRow("out of range") << QStringLiteral("1e999");
+}
+
+void TestIndexCalculator::conductivityNeverMatters()
+{
+    QFETCH(QString, conductivity);
+
+    MemoryFieldStore store;
+    fill(store, WorkedExample);
+    store.setText(QStringLiteral("Text6"), conductivity);
+    IndexCalculator::run(store);
+    QCOMPARE(resultTexts(store), expectedTexts({25, 7.5, 500, 200, 150}));
+    QCOMPARE(store.text(QStringLiteral("Text6")), conductivity);
+}
+
+void TestIndexCalculator::runsAreRepeatable()
+{
+    MemoryFieldStore store;
+    fill(store, strings({"17.3", "7.91", "333", "123.4", "98.7"}));
+    store.setText(QStringLiteral("Text7"), QStringLiteral("typed over"));
+    IndexCalculator::run(store);
+    const QStringList first = resultTexts(store);
+    IndexCalculator::run(store);
+    QCOMPARE(resultTexts(store), first);
+    QVERIFY(!first.contains(QStringLiteral("typed over")));
+}
+
+// When the display holds fewer digits than the double, the indices are
+// computed from what is displayed.
+void TestIndexCalculator::indicesFollowDisplayedPhs()
+{
+    ShortPhsStore store;
+    fill(store, WorkedExample);
+    IndexCalculator::run(store);
+
+    QCOMPARE(store.text(QStringLiteral("Text7")), QStringLiteral("7.48"));
+    const double pHeq = runtime::Num(store.text(QStringLiteral("Text8")));
+    QCOMPARE(store.text(QStringLiteral("Text9")), g15((7.48 + 7.48) - 7.5));
+    QCOMPARE(store.text(QStringLiteral("Text10")), g15(7.5 - 7.48));
+    QCOMPARE(store.text(QStringLiteral("Text11")), g15((7.48 + 7.48) - pHeq));
+}
+
+QTEST_GUILESS_MAIN(TestIndexCalculator)
+#include "tst_indexcalculator.moc"

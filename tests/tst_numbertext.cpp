@@ -1,0 +1,186 @@
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include <QLocale>
+#include <QTest>
+
+#include "app/runtime/Log.h"
+#include "app/runtime/NumberText.h"
+#include "app/runtime/RunTimeError.h"
+
+using runtime::Num;
+using runtime::RunTimeError;
+using runtime::Str;
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void num_data();
+    void num();
+    void str_data();
+    void str();
+    void log_data();
+    void log();
+};
+
+// Everything runs under a German locale, both Qt's and the C library's, so
+// that any reliance on the system locale shows up as a wrong decimal comma.
+void TestNumberText::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "the de_DE.UTF-8 locale is not installed");
+    QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+}
+
+void TestNumberText::cleanupTestCase()
+{
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestNumberText::num_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+
+    auto ok = [](const char *name, const char *text, double value) {
+        QTest::newRow(name) << QString::fromUtf8(text) << true << value;
+    };
+    auto bad = [](const char *name, const char *text) {
+        QTest::newRow(name) << QString::fromUtf8(text) << false << 0.0;
+    };
+
+    ok("integer", "25", 25.0);
+    ok("decimal", "7.5", 7.5);
+    ok("negative", "-272.9", -272.9);
+    ok("plus sign", "+3", 3.0);
+    ok("blanks around", "  150 \t", 150.0);
+    ok("no fraction after point", "5.", 5.0);
+    ok("no integer part", ".25", 0.25);
+    ok("exponent", "1.5e3", 1500.0);
+    ok("capital exponent with sign", "2E-2", 0.02);
+    ok("zero", "0", 0.0);
+    ok("largest double", "1.7976931348623157e308", std::numeric_limits<double>::max());
+    ok("smallest subnormal", "4.9e-324", std::numeric_limits<double>::denorm_min());
+    ok("leading zeros", "007", 7.0);
+
+    bad("empty", "");
+    bad("blanks only", "   ");
+    bad("letters", "abc");
+    bad("trailing letters", "12abc");
+    bad("decimal comma", "1,5");
+    bad("group separator", "1,234.5");
+    bad("blank inside", "1 5");
+    bad("hex", "0x1A");
+    bad("inf", "inf");
+    bad("infinity", "Infinity");
+    bad("nan", "nan");
+    bad("point only", ".");
+    bad("sign only", "-");
+    bad("two signs", "--5");
+    bad("exponent without digits", "1e");
+    bad("exponent alone", "e5");
+    bad("two points", "1.2.3");
+    bad("overflow", "1e400");
+    bad("negative overflow", "-1e309");
+    bad("underflow", "1e-400");
+    bad("arabic digits", "\xd9\xa1\xd9\xa2");
+    bad("fullwidth digit", "\xef\xbc\x95");
+}
+
+void TestNumberText::num()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+
+    if (accepted) {
+        QCOMPARE(Num(text), value);
+        return;
+    }
+    try {
+        Num(text);
+        QFAIL("the text was accepted");
+    } catch (const RunTimeError &error) {
+        QCOMPARE(error.number(), 13);
+        QCOMPARE(error.description(), QStringLiteral("Type mismatch"));
+    }
+}
+
+void TestNumberText::str_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("integer") << 7.0 << QStringLiteral("7");
+    QTest::newRow("fraction") << 7.5 << QStringLiteral("7.5");
+    QTest::newRow("fifteen digits") << 1.0 / 3.0 << QStringLiteral("0.333333333333333");
+    QTest::newRow("rounded up") << 2.0 / 3.0 << QStringLiteral("0.666666666666667");
+    QTest::newRow("negative") << -0.25 << QStringLiteral("-0.25");
+    QTest::newRow("small plain") << 0.0001 << QStringLiteral("0.0001");
+    QTest::newRow("small exponent") << 0.00001 << QStringLiteral("1e-05");
+    QTest::newRow("large plain") << 123456789012345.0 << QStringLiteral("123456789012345");
+    QTest::newRow("large exponent") << 1e15 << QStringLiteral("1e+15");
+    QTest::newRow("negative zero") << -0.0 << QStringLiteral("-0");
+    QTest::newRow("largest double") << std::numeric_limits<double>::max()
+                                    << QStringLiteral("1.79769313486231e+308");
+    QTest::newRow("lowest double") << std::numeric_limits<double>::lowest()
+                                   << QStringLiteral("-1.79769313486231e+308");
+    QTest::newRow("subnormal") << std::numeric_limits<double>::denorm_min()
+                               << QStringLiteral("4.94065645841247e-324");
+}
+
+// Each text is the expected standard form and reads back through Num to the
+// double that the text shows.
+void TestNumberText::str()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    const QString written = Str(value);
+    QCOMPARE(written, text);
+    const double back = Num(written);
+    QVERIFY(std::isfinite(back));
+    QCOMPARE(Str(back), written);
+    QCOMPARE(std::signbit(back), std::signbit(value));
+}
+
+void TestNumberText::log_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("ten") << 10.0 << true;
+    QTest::newRow("subnormal") << std::numeric_limits<double>::denorm_min() << true;
+    QTest::newRow("zero") << 0.0 << false;
+    QTest::newRow("negative zero") << -0.0 << false;
+    QTest::newRow("negative") << -1.0 << false;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false;
+}
+
+void TestNumberText::log()
+{
+    QFETCH(double, x);
+    QFETCH(bool, accepted);
+
+    if (accepted) {
+        QCOMPARE(runtime::Log(x), std::log(x));
+        return;
+    }
+    try {
+        runtime::Log(x);
+        QFAIL("the argument was accepted");
+    } catch (const RunTimeError &error) {
+        QCOMPARE(error.number(), 5);
+        QCOMPARE(error.description(), QStringLiteral("Invalid procedure call or argument"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
