@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -167,7 +168,7 @@ void TestForm2::back_data()
     QTest::newRow("click on Back") << Action::Click << true;
     QTest::newRow("press on Back, release off it") << Action::DragOff << false;
     QTest::newRow("right click on Back") << Action::RightClick << false;
-    QTest::newRow("Escape") << Action::Escape << true;
+    QTest::newRow("Escape with nothing focused") << Action::Escape << true;
     QTest::newRow("Escape while the page has focus") << Action::EscapeOnPage << true;
 }
 
@@ -194,6 +195,7 @@ void TestForm2::back()
         QTest::mouseClick(back, Qt::RightButton, {}, inside);
         break;
     case Action::Escape:
+        pageOf(form)->clearFocus();
         QTest::keyClick(&form, Qt::Key_Escape);
         break;
     case Action::EscapeOnPage:
