@@ -6,8 +6,8 @@
 // alkalinity); everything after the fifth newline is the conductivity text of
 // Text6. Missing lines are empty texts. UTF-8, not Latin-1, because the boxes
 // hold Unicode text: this way the fuzzer reaches every character a user can
-// type or paste (non-ASCII digits and blanks, invalid sequences as U+FFFD),
-// and a box never holds a newline, as a one-line box cannot.
+// type or paste (non-ASCII digits and blanks, invalid sequences as U+FFFD).
+// The five input boxes never hold a newline, as a one-line box cannot.
 
 #include <array>
 #include <cmath>
