@@ -18,3 +18,20 @@ target_compile_definitions(corvane_policy INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
+
+# AddressSanitizer (with its leak checker) and UndefinedBehaviorSanitizer on
+# every target; undefined behaviour stops the program like any other report,
+# so a test that runs into it fails.
+option(CORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The fuzz build: clang only, the core library and its fuzzer and nothing
+# else. The core is instrumented for libFuzzer's coverage feedback.
+option(CORVANE_FUZZ "Build only the core library and its libFuzzer target (clang)" OFF)
+
+if(CORVANE_SANITIZE OR CORVANE_FUZZ)
+    target_compile_options(corvane_policy INTERFACE
+        -fsanitize=address,undefined
+        -fno-sanitize-recover=all
+        -fno-omit-frame-pointer
+        $<$<BOOL:${CORVANE_FUZZ}>:-fsanitize=fuzzer-no-link>)
+    target_link_options(corvane_policy INTERFACE -fsanitize=address,undefined)
+endif()

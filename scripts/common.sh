@@ -19,3 +19,11 @@ configure_and_build() {
     fi
     cmake --build "$build_dir"
 }
+
+# Configures and builds one of the presets in CMakePresets.json (the
+# sanitizer and fuzz builds), with the same -Werror rule as above.
+build_preset() {
+    local args=()
+    [[ "${CI:-}" == "true" ]] && args+=(-DCORVANE_WERROR=ON)
+    (cd "$top" && cmake --preset "$1" "${args[@]}" && cmake --build --preset "$1")
+}

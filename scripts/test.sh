@@ -8,6 +8,8 @@ test_packages=(
     libbenchmark-dev
     # A foreign locale, to prove that number text ignores the system locale.
     locales
+    # clang 14 with libFuzzer, for the fuzz run.
+    clang-14 libclang-rt-14-dev
 )
 "$top/scripts/deps.sh" "${test_packages[@]}"
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
@@ -16,3 +18,15 @@ fi
 
 configure_and_build
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error
+
+# Every test once more under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer: any report fails its test.
+build_preset asan
+(cd "$top" && ctest --preset asan)
+
+# A short run of the calculation fuzzer.
+if command -v clang++-14 >/dev/null; then
+    bash "$top/scripts/fuzz.sh"
+else
+    echo "Fuzzing: skipped, clang++-14 not found"
+fi
