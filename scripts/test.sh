@@ -8,6 +8,12 @@ test_packages=(
     libbenchmark-dev
     # A foreign locale, to prove that number text ignores the system locale.
     locales
+    # windres, to compile the Windows resource script on Linux.
+    binutils-mingw-w64-x86-64
+    # desktop-file-validate and appstreamcli, for the desktop entry and the
+    # AppStream metainfo.
+    desktop-file-utils
+    appstream
 )
 "$top/scripts/deps.sh" "${test_packages[@]}"
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
