@@ -251,6 +251,15 @@ void MainWindowBehaviourTest::calculation()
     QCOMPARE(QApplication::focusWidget(), failed);
     QCOMPARE(failed->selectedText(), failed->text());
     QCOMPARE(failed->cursorPosition(), 0);
+    if (errorBox == QLatin1String("Text2")) {
+        // pHs and pHeq were written before the pH was read: they stay, and
+        // the indices of the earlier run are gone.
+        const QStringList fresh = expectedResults(WorkedExample);
+        QCOMPARE(box(window, QStringLiteral("Text7"))->text(), fresh[0]);
+        QCOMPARE(box(window, QStringLiteral("Text8"))->text(), fresh[1]);
+        for (const char *index : {"Text9", "Text10", "Text11"})
+            QVERIFY(box(window, QString::fromLatin1(index))->text().isEmpty());
+    }
 }
 
 void MainWindowBehaviourTest::workedExampleToTwoDecimals_data()
