@@ -97,7 +97,7 @@ private slots:
     void cleanup();
     void control_data();
     void control();
-    void window();
+    void windowContents();
     void stacking();
     void tabOrder();
     void backtabOrder();
@@ -154,6 +154,9 @@ void MainWindowLayoutTest::control_data()
     const QString label = QStringLiteral("QLabel");
     const QString none;
 
+    // The window: caption and client area (7725 x 9330 twips); where it
+    // stands on the screen is left to the desktop.
+    QTest::newRow("Form1") << QStringLiteral("Form1") << none << QStringLiteral("Corvane Calculation") << fromTwips(0, 0, 7725, 9330) << Look::Default;
     // Part 2.1's table, row for row: twips as the design gives them.
     QTest::newRow("Picture3") << picture << window << none << fromTwips(6480, 8760, 855, 375) << Look::Default;
     QTest::newRow("Picture1") << picture << window << none << fromTwips(0, 0, 1215, 1215) << Look::Default;
@@ -203,14 +206,25 @@ void MainWindowLayoutTest::control()
 
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget *window = shownWindow();
-    const QList<QWidget *> matches = window->findChildren<QWidget *>(name);
-    QCOMPARE(matches.size(), 1);
-    QWidget *widget = matches.first();
+    QWidget *widget = window;
+    if (name != window->objectName()) {
+        const QList<QWidget *> matches = window->findChildren<QWidget *>(name);
+        QCOMPARE(matches.size(), 1);
+        widget = matches.first();
+    }
 
+    QCOMPARE(widget->objectName(), name);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->parentWidget() ? widget->parentWidget()->objectName() : QString(), parent);
     QCOMPARE(captionOf(widget), text);
-    QCOMPARE(widget->geometry(), geometry);
+    if (widget->isWindow()) {
+        QCOMPARE(widget->size(), geometry.size());
+        // Not resizable.
+        QCOMPARE(widget->minimumSize(), geometry.size());
+        QCOMPARE(widget->maximumSize(), geometry.size());
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+    }
     QVERIFY(widget->isVisible());
     if (auto label = qobject_cast<QLabel *>(widget)) {
         // Blank runs are kept and nothing is read as markup; the text
@@ -252,19 +266,10 @@ void MainWindowLayoutTest::control()
     }
 }
 
-void MainWindowLayoutTest::window()
+void MainWindowLayoutTest::windowContents()
 {
     QWidget *window = shownWindow();
-    QCOMPARE(QString::fromLatin1(window->metaObject()->className()), QStringLiteral("Form1"));
-    QCOMPARE(window->objectName(), QStringLiteral("Form1"));
-    QVERIFY(window->isWindow());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Corvane Calculation"));
-    // The client area, and not resizable.
-    QCOMPARE(window->size(), QSize(515, 622));
-    QCOMPARE(window->minimumSize(), QSize(515, 622));
-    QCOMPARE(window->maximumSize(), QSize(515, 622));
     QVERIFY(window->findChildren<QMenuBar *>().isEmpty());
-    compareFont(window->font(), 8.0, QFont::Normal);
     // The table's 36 controls and nothing else.
     QStringList names;
     for (const QWidget *child : window->findChildren<QWidget *>())
@@ -286,7 +291,9 @@ void MainWindowLayoutTest::stacking()
 {
     QWidget *window = shownWindow();
     int pairs = 0;
-    for (QWidget *parent : window->findChildren<QWidget *>() << window) {
+    QList<QWidget *> parents = window->findChildren<QWidget *>();
+    parents << window;
+    for (QWidget *parent : parents) {
         const QObjectList children = parent->children();
         for (qsizetype below = 0; below < children.size(); ++below) {
             for (qsizetype above = below + 1; above < children.size(); ++above) {
