@@ -50,8 +50,9 @@ private:
 
 namespace {
 
-// The looks of Part 2.1 that a Designer file cannot hold: fractional point
-// sizes, pinned hinting and a colour taken from the desktop's palette.
+// The looks of Part 2.1, all in one place: a Designer file cannot hold
+// fractional point sizes, a pinned hinting or a colour taken from the
+// desktop's palette, so none of them live in Form1.ui.
 void applyLooks(Ui::Form1 &ui)
 {
     // Index box look: light blue, Arial 12 pt bold. The design's "default"
@@ -91,6 +92,7 @@ Form1::Form1(QWidget *parent)
     m_ui->setupUi(this);
     looks::setUpWindow(this);
     applyLooks(*m_ui);
+    // The pictures by the names the resource gives them (ui/Pictures.h).
     m_ui->Picture1->setPicture(QPixmap(pictures::Logo));
     m_ui->Picture2->setPicture(QPixmap(pictures::Banner));
     m_ui->Picture3->setPicture(QPixmap(pictures::Help));
