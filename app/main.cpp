@@ -1,9 +1,11 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QWidget>
+#include <QScopeGuard>
 
+#include "app/Application.h"
 #include "app/DisplayCheck.h"
+#include "ui/Project.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,10 +16,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Corvane Calculation"));
-    window.show();
+    shell::setUpApplication();
+    // The windows go before the application object does.
+    const auto unload = qScopeGuard(&project::unload);
+    project::start();
     return QApplication::exec();
 }

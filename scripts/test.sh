@@ -10,6 +10,12 @@ test_packages=(
     locales
     # clang 14 with libFuzzer, for the fuzz run.
     clang-14 libclang-rt-14-dev
+    # windres, to compile the Windows resource script on Linux.
+    binutils-mingw-w64-x86-64
+    # desktop-file-validate and appstreamcli, for the desktop entry and the
+    # AppStream metainfo.
+    desktop-file-utils
+    appstream
 )
 "$top/scripts/deps.sh" "${test_packages[@]}"
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+namespace shell {
+
+// The slot of a window's single instance. It is empty at start; the first
+// reference creates the instance, later ones reuse it, and it stays until
+// the slot is emptied at the end of the run. Only instance() needs the
+// window's full type, so a slot can be declared for a window that the
+// declaring file knows by name only.
+template <typename Window>
+class InstanceSlot
+{
+public:
+    // The instance, created on first use.
+    Window &instance()
+    {
+        if (!m_window) {
+            auto window = std::make_unique<Window>();
+            m_instance = window.get();
+            m_window = std::move(window);
+        }
+        return *m_instance;
+    }
+
+    // The instance if it exists, without creating it.
+    Window *existing() const { return m_instance; }
+
+    // Destroys the instance. Windows must go before the application object.
+    void clear()
+    {
+        m_instance = nullptr;
+        m_window.reset();
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window; // owns, through QWidget's virtual destructor
+    Window *m_instance = nullptr;
+};
+
+} // namespace shell

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Screenshots of the main window under Xvfb, as a user sees it: once as it
+# starts, once with the worked example of the design typed in and computed.
+# Usage: scripts/screenshot.sh OUTPUT_DIR [SCALE_FACTOR]
+# Writes OUTPUT_DIR/start.png and OUTPUT_DIR/worked-example.png.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+out=$(realpath -m "${1:?output folder}")
+scale=${2:-1}
+"$top/scripts/deps.sh" "${build_packages[@]}" xvfb xauth xdotool imagemagick
+configure_and_build
+mkdir -p "$out"
+
+export CORVANE="$build_dir/app/corvane" OUT="$out" QT_SCALE_FACTOR="$scale"
+xvfb-run -a -s "-screen 0 1400x1400x24" bash -c '
+    set -euo pipefail
+    "$CORVANE" &
+    app=$!
+    trap "kill $app 2>/dev/null || true" EXIT
+    window=$(xdotool search --sync --name "^Corvane Calculation$" | head -n 1)
+    # No window manager runs under a bare Xvfb: give the window the input
+    # focus by hand, as a window manager would on activation.
+    xdotool windowfocus --sync "$window"
+    sleep 1
+    import -window "$window" "$OUT/start.png"
+
+    # Clicks at a point of the window given in pixels of the design.
+    click() {
+        xdotool mousemove --window "$window" \
+            "$(awk "BEGIN { print int($1 * $QT_SCALE_FACTOR) }")" \
+            "$(awk "BEGIN { print int($2 * $QT_SCALE_FACTOR) }")" click 1
+    }
+    # The centres of Text2 to Text5 (in Frame1 at 8,112) and of Command1.
+    click 92 185; xdotool type "7.5"
+    click 92 217; xdotool type "500"
+    click 92 249; xdotool type "200"
+    click 92 281; xdotool type "150"
+    click 244 364
+    sleep 1
+    import -window "$window" "$OUT/worked-example.png"
+'
+echo "Wrote $out/start.png and $out/worked-example.png"

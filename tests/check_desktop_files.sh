@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Validates the desktop entry and the AppStream metainfo, and checks that
+# they agree with each other and with the program's version.
+# Usage: check_desktop_files.sh DESKTOP_FILE METAINFO_FILE VERSION_TEXT
+set -euo pipefail
+desktop=$1 metainfo=$2 version=$3
+
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+
+status=0
+id=$(basename "$desktop" .desktop)
+grep -qF "<id>$id</id>" "$metainfo" || { echo "metainfo id is not $id"; status=1; }
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || { echo "metainfo does not launch $id.desktop"; status=1; }
+grep -qF "<release version=\"$version\"" "$metainfo" \
+    || { echo "metainfo has no release $version"; status=1; }
+grep -qx "Icon=$id" "$desktop" || { echo "desktop entry icon is not $id"; status=1; }
+grep -qx "Exec=corvane" "$desktop" || { echo "desktop entry does not run corvane"; status=1; }
+exit $status

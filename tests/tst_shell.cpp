@@ -1,0 +1,277 @@
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/Application.h"
+#include "app/ErrorReporter.h"
+#include "app/EventProcedure.h"
+#include "app/InstanceSlot.h"
+#include "app/Version.h"
+#include "app/runtime/RunTimeError.h"
+
+// The application shell: the one dispatcher of event procedures, the
+// replaceable error reporter with the box it shows, the instance slots and
+// the application object.
+
+using runtime::RunTimeError;
+using shell::ErrorReport;
+
+namespace {
+
+// A window with two named text boxes, like a form of the design.
+class TestWindow : public QWidget
+{
+public:
+    TestWindow()
+    {
+        auto layout = new QVBoxLayout(this);
+        for (const char *name : {"Text1", "Text3"}) {
+            auto edit = new QLineEdit(this);
+            edit->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(edit);
+        }
+        box(QStringLiteral("Text3"))->setAccessibleName(QStringLiteral("Total dissolved solids, mg/L"));
+    }
+
+    QLineEdit *box(const QString &name) { return findChild<QLineEdit *>(name); }
+};
+
+// Counts the windows created and destroyed through a slot.
+class SlotWindow : public QWidget
+{
+public:
+    SlotWindow() { ++created; }
+    ~SlotWindow() override { ++destroyed; }
+    static inline int created = 0;
+    static inline int destroyed = 0;
+};
+
+} // namespace
+
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void errorText_data();
+    void errorText();
+    void errorBox();
+    void reporterCanBeReplaced();
+    void procedureWithoutError();
+    void errorIsReportedAndRecovered();
+    void errorWithoutInput();
+    void longTextShowsItsBeginning();
+    void otherExceptionsPassThrough();
+    void instanceSlot();
+    void applicationObject();
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, ErrorReport>> m_reports;
+    shell::ErrorReporter m_previousReporter;
+};
+
+void ShellTest::initTestCase()
+{
+    m_previousReporter = shell::setErrorReporter([this](QWidget *window, const ErrorReport &report) {
+        m_reports.emplace_back(window, report);
+    });
+}
+
+void ShellTest::cleanupTestCase()
+{
+    shell::setErrorReporter(m_previousReporter);
+}
+
+void ShellTest::init()
+{
+    m_reports.clear();
+}
+
+void ShellTest::errorText_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedError");
+    QTest::addColumn<QString>("expectedLine");
+
+    const QString tds = QStringLiteral("Total dissolved solids, mg/L");
+    QTest::newRow("empty box") << 13 << tds << QString()
+                               << QStringLiteral("Run-time error '13':\n\nType mismatch")
+                               << QStringLiteral("Total dissolved solids, mg/L: the box is empty.");
+    QTest::newRow("not a number") << 13 << tds << QStringLiteral("abc")
+                                  << QStringLiteral("Run-time error '13':\n\nType mismatch")
+                                  << QStringLiteral("Total dissolved solids, mg/L: \u201cabc\u201d was not accepted.");
+    QTest::newRow("logarithm of zero") << 5 << QStringLiteral("Temperature, \u00b0C") << QStringLiteral("-273")
+                                       << QStringLiteral("Run-time error '5':\n\nInvalid procedure call or argument")
+                                       << QStringLiteral("Temperature, \u00b0C: \u201c-273\u201d was not accepted.");
+    QTest::newRow("no input to blame") << 5 << QString() << QString()
+                                       << QStringLiteral("Run-time error '5':\n\nInvalid procedure call or argument")
+                                       << QString();
+    QTest::newRow("long text") << 13 << QStringLiteral("pH") << QString(100, QLatin1Char('x'))
+                               << QStringLiteral("Run-time error '13':\n\nType mismatch")
+                               << QStringLiteral("pH: \u201c") + QString(59, QLatin1Char('x'))
+                                      + QStringLiteral("\u2026\u201d was not accepted.");
+}
+
+void ShellTest::errorText()
+{
+    QFETCH(int, number);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(QString, expectedError);
+    QFETCH(QString, expectedLine);
+    const ErrorReport report{number, RunTimeError::descriptionOf(number), input, text};
+    QCOMPARE(shell::errorText(report), expectedError);
+    QCOMPARE(shell::inputLine(report), expectedLine);
+}
+
+// The standard box, built but never shown, so that the test cannot block.
+void ShellTest::errorBox()
+{
+    TestWindow window;
+    const ErrorReport report{13, QStringLiteral("Type mismatch"),
+                             QStringLiteral("Total dissolved solids, mg/L"), QStringLiteral("<b>x</b>")};
+    const auto box = shell::makeErrorBox(&window, report);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Corvane"));
+    QCOMPARE(box->text(), QStringLiteral("Run-time error '13':\n\nType mismatch\n\n"
+                                         "Total dissolved solids, mg/L: \u201c<b>x</b>\u201d was not accepted."));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box->parentWidget(), &window);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!box->isVisible());
+}
+
+void ShellTest::reporterCanBeReplaced()
+{
+    int calls = 0;
+    auto mine = [&calls](QWidget *, const ErrorReport &) { ++calls; };
+    shell::ErrorReporter recording = shell::setErrorReporter(mine);
+    shell::reportError(nullptr, {});
+    QCOMPARE(calls, 1);
+    QVERIFY(m_reports.empty());
+    shell::setErrorReporter(recording);
+    shell::reportError(nullptr, {});
+    QCOMPARE(calls, 1);
+    QCOMPARE(m_reports.size(), std::size_t(1));
+}
+
+void ShellTest::procedureWithoutError()
+{
+    TestWindow window;
+    bool ran = false;
+    shell::runEventProcedure(&window, [&ran] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(m_reports.empty());
+}
+
+// A RunTimeError naming a box is reported once, over the window, with the
+// box's words and text; then the box has the focus with its text selected.
+void ShellTest::errorIsReportedAndRecovered()
+{
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.box(QStringLiteral("Text1"))->setFocus();
+    window.box(QStringLiteral("Text3"))->setText(QStringLiteral("12x"));
+    bool finished = false;
+    shell::runEventProcedure(&window, [&finished] {
+        throw RunTimeError(RunTimeError::TypeMismatch, QStringLiteral("Text3"));
+        finished = true; // never reached: the error ends the procedure
+    });
+    QVERIFY(!finished);
+    QCOMPARE(m_reports.size(), std::size_t(1));
+    QCOMPARE(m_reports.front().first.data(), &window);
+    const ErrorReport &report = m_reports.front().second;
+    QCOMPARE(report.number, 13);
+    QCOMPARE(report.description, QStringLiteral("Type mismatch"));
+    QCOMPARE(report.input, QStringLiteral("Total dissolved solids, mg/L"));
+    QCOMPARE(report.text, QStringLiteral("12x"));
+    QLineEdit *failed = window.box(QStringLiteral("Text3"));
+    QCOMPARE(QApplication::focusWidget(), failed);
+    QCOMPARE(failed->selectedText(), QStringLiteral("12x"));
+    QCOMPARE(failed->text(), QStringLiteral("12x"));
+}
+
+void ShellTest::errorWithoutInput()
+{
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *focused = window.box(QStringLiteral("Text1"));
+    focused->setFocus();
+    shell::runEventProcedure(&window, [] { throw RunTimeError(RunTimeError::InvalidArgument); });
+    QCOMPARE(m_reports.size(), std::size_t(1));
+    QCOMPARE(m_reports.front().second.number, 5);
+    QVERIFY(m_reports.front().second.input.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void ShellTest::longTextShowsItsBeginning()
+{
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *failed = window.box(QStringLiteral("Text3"));
+    failed->setText(QString(200, QLatin1Char('7')) + QStringLiteral("x"));
+    shell::runEventProcedure(&window, [] {
+        throw RunTimeError(RunTimeError::TypeMismatch, QStringLiteral("Text3"));
+    });
+    QCOMPARE(failed->selectedText(), failed->text());
+    QCOMPARE(failed->cursorPosition(), 0);
+}
+
+void ShellTest::otherExceptionsPassThrough()
+{
+    TestWindow window;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, shell::runEventProcedure(&window, [] {
+                                 throw std::logic_error("not a run-time error");
+                             }));
+    QVERIFY(m_reports.empty());
+}
+
+void ShellTest::instanceSlot()
+{
+    SlotWindow::created = SlotWindow::destroyed = 0;
+    shell::InstanceSlot<SlotWindow> slot;
+    QVERIFY(!slot.existing());
+    QCOMPARE(SlotWindow::created, 0);
+    SlotWindow &first = slot.instance();
+    SlotWindow &second = slot.instance();
+    QCOMPARE(&first, &second);
+    QCOMPARE(slot.existing(), &first);
+    QCOMPARE(SlotWindow::created, 1);
+    slot.clear();
+    QVERIFY(!slot.existing());
+    QCOMPARE(SlotWindow::destroyed, 1);
+    slot.instance();
+    QCOMPARE(SlotWindow::created, 2);
+    slot.clear();
+    QCOMPARE(SlotWindow::destroyed, 2);
+}
+
+void ShellTest::applicationObject()
+{
+    shell::setUpApplication();
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Corvane"));
+    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
+    QCOMPARE(QStringLiteral(CORVANE_VERSION_TEXT), QStringLiteral("1.00"));
+    QCOMPARE(CORVANE_VERSION_MAJOR, 1);
+    QCOMPARE(CORVANE_VERSION_MINOR, 0);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.corvane.Corvane"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"

@@ -1,0 +1,124 @@
+#include "ui/Form1.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "app/EventProcedure.h"
+#include "app/runtime/FieldStore.h"
+#include "calc/IndexCalculator.h"
+#include "ui/Looks.h"
+#include "ui/Pictures.h"
+#include "ui_Form1.h"
+
+// The window's text boxes as the calculation sees them.
+class Form1::TextBoxes final : public runtime::FieldStore
+{
+public:
+    explicit TextBoxes(const Ui::Form1 &ui)
+        : m_boxes{{runtime::box::Text1, ui.Text1},   {runtime::box::Text2, ui.Text2},
+                  {runtime::box::Text3, ui.Text3},   {runtime::box::Text4, ui.Text4},
+                  {runtime::box::Text5, ui.Text5},   {runtime::box::Text6, ui.Text6},
+                  {runtime::box::Text7, ui.Text7},   {runtime::box::Text8, ui.Text8},
+                  {runtime::box::Text9, ui.Text9},   {runtime::box::Text10, ui.Text10},
+                  {runtime::box::Text11, ui.Text11}}
+    {
+    }
+
+    QString text(const QString &box) const override { return lineEdit(box)->text(); }
+
+    void setText(const QString &box, const QString &text) override
+    {
+        QLineEdit *edit = lineEdit(box);
+        edit->setText(text);
+        // setText leaves the cursor at the end, which scrolls a result that
+        // is wider than its box to its last digits; the first ones matter.
+        edit->setCursorPosition(0);
+    }
+
+private:
+    QLineEdit *lineEdit(const QString &box) const
+    {
+        QLineEdit *edit = m_boxes.value(box);
+        if (!edit)
+            qFatal("Form1 has no text box named %s", qUtf8Printable(box));
+        return edit;
+    }
+
+    QHash<QString, QLineEdit *> m_boxes;
+};
+
+namespace {
+
+// The looks of Part 2.1, all in one place: a Designer file cannot hold
+// fractional point sizes, a pinned hinting or a colour taken from the
+// desktop's palette, so none of them live in Form1.ui.
+void applyLooks(Ui::Form1 &ui)
+{
+    // Index box look: light blue, Arial 12 pt bold. The design's "default"
+    // text colour was black on its desktop; a dark desktop palette would
+    // give white on light blue, so the text stays black.
+    for (QLineEdit *box : {ui.Text9, ui.Text10, ui.Text11}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, QColor(192, 192, 255));
+        palette.setColor(QPalette::Text, Qt::black);
+        box->setPalette(palette);
+        box->setFont(looks::arial(12.0, QFont::Bold));
+    }
+    // Index label font: Arial 11.25 pt bold.
+    for (QLabel *label : {ui.Label13, ui.Label14, ui.Label15})
+        label->setFont(looks::arial(11.25, QFont::Bold));
+    // pH box look: the tooltip background, with the tooltip text that every
+    // palette makes readable on it.
+    for (QLineEdit *box : {ui.Text7, ui.Text8}) {
+        QPalette palette = box->palette();
+        palette.setBrush(QPalette::Base, palette.toolTipBase());
+        palette.setBrush(QPalette::Text, palette.toolTipText());
+        box->setPalette(palette);
+    }
+    // Title look: red, Arial 14.25 pt bold.
+    QPalette title = ui.Label18->palette();
+    title.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    ui.Label18->setPalette(title);
+    ui.Label18->setFont(looks::arial(14.25, QFont::Bold));
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::Form1>())
+{
+    m_ui->setupUi(this);
+    looks::setUpWindow(this);
+    applyLooks(*m_ui);
+    // The pictures by the names the resource gives them (ui/Pictures.h).
+    m_ui->Picture1->setPicture(QPixmap(pictures::Logo));
+    m_ui->Picture2->setPicture(QPixmap(pictures::Banner));
+    m_ui->Picture3->setPicture(QPixmap(pictures::Help));
+    m_fields = std::make_unique<TextBoxes>(*m_ui);
+
+    shell::bindEventProcedure(m_ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    shell::bindEventProcedure(m_ui->Picture3, &PictureBox::clicked, this, &Form1::Picture3_Click);
+
+    // As the run time did at start-up: the focus goes to the control with
+    // the lowest tab index, the Puckorius box.
+    m_ui->Text11->setFocus();
+}
+
+Form1::~Form1() = default;
+
+runtime::FieldStore &Form1::fields()
+{
+    return *m_fields;
+}
+
+void Form1::Command1_Click()
+{
+    IndexCalculator::run(*m_fields);
+}
+
+void Form1::Picture3_Click()
+{
+    // Filled in with the help window (Part 2.2): show project::HelpWindow.
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// A picture box of the forms run time: it takes the keyboard focus, draws
+// its picture from its top-left corner, clipped by the box, and reports a
+// click of the mouse. It keeps its size whatever the size of its picture.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    QPixmap picture() const { return m_picture; }
+    void setPicture(const QPixmap &picture);
+
+signals:
+    // A press and a release of the left button, both inside the box.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QPixmap m_picture;
+    bool m_pressed = false;
+};
