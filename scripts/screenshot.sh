@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshots of the main window under Xvfb, as a user sees it: once as it
-# starts, once with the worked example of the design typed in and computed.
+# starts, once with the worked example typed in and computed.
 # Usage: scripts/screenshot.sh OUTPUT_DIR [SCALE_FACTOR]
 # Writes OUTPUT_DIR/start.png and OUTPUT_DIR/worked-example.png.
 set -euo pipefail
@@ -25,7 +25,7 @@ xvfb-run -a -s "-screen 0 1400x1400x24" bash -c '
     sleep 1
     import -window "$window" "$OUT/start.png"
 
-    # Clicks at a point of the window given in pixels of the design.
+    # Clicks at a point of the window given in layout pixels.
     click() {
         xdotool mousemove --window "$window" \
             "$(awk "BEGIN { print int($1 * $QT_SCALE_FACTOR) }")" \

@@ -271,7 +271,7 @@ void MainWindowBehaviourTest::workedExampleToTwoDecimals_data()
     QTest::newRow("German") << QStringLiteral("de_DE");
 }
 
-// Part 1.1's worked example, read off the window to two decimals.
+// The worked example, read off the window to two decimals.
 void MainWindowBehaviourTest::workedExampleToTwoDecimals()
 {
     QFETCH(QString, locale);

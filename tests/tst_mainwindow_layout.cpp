@@ -16,7 +16,7 @@
 #include "ui/Looks.h"
 #include "ui/PictureBox.h"
 
-// The main window held to the layout table of Part 2.1: every control, its
+// The main window held to its layout table: every control, its
 // looks, the stacking, the tab order and the fit of every caption.
 
 namespace {
@@ -28,7 +28,7 @@ QString blanks(int count)
     return QString(count, QLatin1Char(' '));
 }
 
-// The design gives positions in twips; at 15 twips to the pixel they are
+// The layout gives positions in twips; at 15 twips to the pixel they are
 // all whole pixels.
 QRect fromTwips(int left, int top, int width, int height)
 {
@@ -39,7 +39,7 @@ QRect fromTwips(int left, int top, int width, int height)
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
-// The control names in the order of the design's table.
+// The control names in the order of the layout table.
 const QStringList TableOrder = {
     QStringLiteral("Picture3"), QStringLiteral("Picture1"), QStringLiteral("Picture2"),
     QStringLiteral("Command1"), QStringLiteral("Frame3"),   QStringLiteral("Text11"),
@@ -157,7 +157,7 @@ void MainWindowLayoutTest::control_data()
     // The window: caption and client area (7725 x 9330 twips); where it
     // stands on the screen is left to the desktop.
     QTest::newRow("Form1") << QStringLiteral("Form1") << none << QStringLiteral("Corvane Calculation") << fromTwips(0, 0, 7725, 9330) << Look::Default;
-    // Part 2.1's table, row for row: twips as the design gives them.
+    // The layout table, row for row, in twips.
     QTest::newRow("Picture3") << picture << window << none << fromTwips(6480, 8760, 855, 375) << Look::Default;
     QTest::newRow("Picture1") << picture << window << none << fromTwips(0, 0, 1215, 1215) << Look::Default;
     QTest::newRow("Picture2") << picture << window << none << fromTwips(1200, 0, 6735, 1215) << Look::Default;
@@ -286,7 +286,7 @@ void MainWindowLayoutTest::windowContents()
 
 // Text boxes lie above labels; otherwise the control earlier in the table
 // lies above the later one. Checked for every pair of overlapping
-// siblings, and at the places the design names.
+// siblings, and at the places the layout names.
 void MainWindowLayoutTest::stacking()
 {
     QWidget *window = shownWindow();

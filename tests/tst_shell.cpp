@@ -24,7 +24,7 @@ using shell::ErrorReport;
 
 namespace {
 
-// A window with two named text boxes, like a form of the design.
+// A window with two named text boxes, like one of our forms.
 class TestWindow : public QWidget
 {
 public:

@@ -50,12 +50,12 @@ private:
 
 namespace {
 
-// The looks of Part 2.1, all in one place: a Designer file cannot hold
+// The looks of the main window, all in one place: a Designer file cannot hold
 // fractional point sizes, a pinned hinting or a colour taken from the
 // desktop's palette, so none of them live in Form1.ui.
 void applyLooks(Ui::Form1 &ui)
 {
-    // Index box look: light blue, Arial 12 pt bold. The design's "default"
+    // Index box look: light blue, Arial 12 pt bold. The "default"
     // text colour was black on its desktop; a dark desktop palette would
     // give white on light blue, so the text stays black.
     for (QLineEdit *box : {ui.Text9, ui.Text10, ui.Text11}) {
@@ -120,5 +120,5 @@ void Form1::Command1_Click()
 
 void Form1::Picture3_Click()
 {
-    // Filled in with the help window (Part 2.2): show project::HelpWindow.
+    // Filled in with the help window: show project::HelpWindow.
 }

@@ -11,10 +11,9 @@ namespace Ui {
 class Form1;
 }
 
-// The main window (Part 2.1). Its controls, their captions, geometry, tab
-// order and stacking come from Form1.ui; this class gives them the looks of
-// the design, offers its text boxes as the calculation's FieldStore and
-// binds the event procedures.
+// The main window. Its controls, their captions, geometry, tab order and
+// stacking come from Form1.ui; this class gives them their looks, offers its
+// text boxes as the calculation's FieldStore and binds the event procedures.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -28,9 +27,9 @@ public:
     runtime::FieldStore &fields();
 
     // Event procedures, run through shell::runEventProcedure.
-    // The click of Command1: the calculation of Part 1.1.
+    // The click of Command1: the index calculation.
     void Command1_Click();
-    // The click of Picture3: shows the help window (Part 2.2).
+    // The click of Picture3: shows the help window.
     void Picture3_Click();
 
 private:

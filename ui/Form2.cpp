@@ -30,7 +30,7 @@ Form2::Form2(QWidget *parent)
 
     // The page carries its own font rather than the window's, sized in pixels
     // because the text must fit its fixed area. Hinted only vertically, its
-    // letters keep their design widths, so the lines break at the same words
+    // letters keep their drawn widths, so the lines break at the same words
     // on every machine and at every screen scale.
     QFont pageFont(QStringLiteral("Arial"));
     pageFont.setPixelSize(13);

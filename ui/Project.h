@@ -5,7 +5,7 @@
 class Form1;
 class Form2;
 
-// The project (Part 3.2): its two windows and how it starts. The two slots
+// The project: its two windows and how it starts. The two slots
 // are its only global state.
 namespace project {
 
