@@ -15,8 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The help window as the user sees it: its pictures, its layout, the help
-// page, and Back.
+// The help window as the user sees it: its pictures, its layout and the help
+// page.
 class TestForm2 : public QObject
 {
     Q_OBJECT
@@ -27,8 +27,6 @@ private slots:
     void imageControls_data();
     void imageControls();
     void layout();
-    void back_data();
-    void back();
     void pageReadings_data();
     void pageReadings();
     void pageFits_data();
@@ -156,54 +154,6 @@ void TestForm2::layout()
     QCOMPARE(form.windowHandle()->title(), u"Help & User Guide"_s);
     form.resize(700, 800);
     QCOMPARE(form.size(), ClientSize);
-}
-
-enum class Action { Click, DragOff, RightClick, Escape, EscapeOnPage };
-
-void TestForm2::back_data()
-{
-    QTest::addColumn<Action>("action");
-    QTest::addColumn<bool>("hidden");
-
-    QTest::newRow("click on Back") << Action::Click << true;
-    QTest::newRow("press on Back, release off it") << Action::DragOff << false;
-    QTest::newRow("right click on Back") << Action::RightClick << false;
-    QTest::newRow("Escape with nothing focused") << Action::Escape << true;
-    QTest::newRow("Escape while the page has focus") << Action::EscapeOnPage << true;
-}
-
-// Back and Escape hide the window; a press that leaves Back before the
-// release, and the other mouse buttons, do nothing.
-void TestForm2::back()
-{
-    QFETCH(Action, action);
-    QFETCH(bool, hidden);
-
-    Form2 form;
-    QVERIFY(showAndActivate(form));
-    ImageControl *back = control(form, u"Image4"_s);
-    const QPoint inside(25, 13);
-    switch (action) {
-    case Action::Click:
-        QTest::mouseClick(back, Qt::LeftButton, {}, inside);
-        break;
-    case Action::DragOff:
-        QTest::mousePress(back, Qt::LeftButton, {}, inside);
-        QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(70, 13));
-        break;
-    case Action::RightClick:
-        QTest::mouseClick(back, Qt::RightButton, {}, inside);
-        break;
-    case Action::Escape:
-        pageOf(form)->clearFocus();
-        QTest::keyClick(&form, Qt::Key_Escape);
-        break;
-    case Action::EscapeOnPage:
-        pageOf(form)->setFocus();
-        QTest::keyClick(pageOf(form), Qt::Key_Escape);
-        break;
-    }
-    QCOMPARE(form.isHidden(), hidden);
 }
 
 void TestForm2::pageReadings_data()

@@ -15,6 +15,7 @@
 #include "app/runtime/NumberText.h"
 #include "app/runtime/RunTimeError.h"
 #include "calc/IndexCalculator.h"
+#include "tests/EventLoop.h"
 #include "ui/Form1.h"
 #include "ui/Project.h"
 
@@ -127,9 +128,6 @@ private slots:
 
 private:
     QWidget *shownWindow();
-    // Runs the event loop as the application does, until it ends or
-    // `seconds` pass; true when it ended by itself.
-    bool runEventLoop(int seconds);
 
     std::unique_ptr<Form1> m_window;
     std::vector<Report> m_reports;
@@ -170,20 +168,6 @@ QWidget *MainWindowBehaviourTest::shownWindow()
     if (!QTest::qWaitForWindowActive(m_window.get()))
         qFatal("the main window did not become active");
     return m_window.get();
-}
-
-bool MainWindowBehaviourTest::runEventLoop(int seconds)
-{
-    bool timedOut = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, this, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    watchdog.start(seconds * 1000);
-    QApplication::exec();
-    return !timedOut;
 }
 
 void MainWindowBehaviourTest::calculation_data()

@@ -52,6 +52,22 @@ public:
     static inline int destroyed = 0;
 };
 
+// Unloads itself from its slot when it is closed, and goes on using its own
+// members after that, as any event handler may.
+class ClosingWindow : public SlotWindow
+{
+public:
+    static inline shell::InstanceSlot<ClosingWindow> *slot = nullptr;
+    bool unloadedInHandler = false;
+
+protected:
+    void closeEvent(QCloseEvent *) override
+    {
+        slot->unload();
+        unloadedInHandler = slot->existing() == nullptr;
+    }
+};
+
 } // namespace
 
 class ShellTest : public QObject
@@ -72,6 +88,7 @@ private slots:
     void longTextShowsItsBeginning();
     void otherExceptionsPassThrough();
     void instanceSlot();
+    void instanceSlotUnload();
     void applicationObject();
 
 private:
@@ -258,6 +275,34 @@ void ShellTest::instanceSlot()
     slot.instance();
     QCOMPARE(SlotWindow::created, 2);
     slot.clear();
+    QCOMPARE(SlotWindow::destroyed, 2);
+}
+
+// A window that unloads itself from its slot in its own close event, as the
+// help window does on its close box: the slot lets go at once, the window
+// lives until its handler has returned and is then deleted, once.
+void ShellTest::instanceSlotUnload()
+{
+    SlotWindow::created = SlotWindow::destroyed = 0;
+    shell::InstanceSlot<ClosingWindow> slot;
+    ClosingWindow::slot = &slot;
+    QPointer<ClosingWindow> first = &slot.instance();
+    first->show();
+    QVERIFY(first->close());
+    QVERIFY(first->unloadedInHandler);
+    QVERIFY(!slot.existing());
+    QVERIFY(first);
+    QCOMPARE(SlotWindow::destroyed, 0);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(SlotWindow::destroyed, 1);
+
+    ClosingWindow &second = slot.instance();
+    QCOMPARE(SlotWindow::created, 2);
+    QCOMPARE(slot.existing(), &second);
+    slot.unload();
+    slot.unload();
+    slot.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(SlotWindow::destroyed, 2);
 }
 

@@ -1,14 +1,18 @@
 #include "ui/Form1.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
+#include <QShortcut>
 
 #include "app/EventProcedure.h"
 #include "app/runtime/FieldStore.h"
 #include "calc/IndexCalculator.h"
+#include "ui/Form2.h"
 #include "ui/Looks.h"
 #include "ui/Pictures.h"
+#include "ui/Project.h"
 #include "ui_Form1.h"
 
 // The window's text boxes as the calculation sees them.
@@ -100,6 +104,9 @@ Form1::Form1(QWidget *parent)
 
     shell::bindEventProcedure(m_ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     shell::bindEventProcedure(m_ui->Picture3, &PictureBox::clicked, this, &Form1::Picture3_Click);
+    // The desktop's help key (F1) does what a click on Help does.
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    shell::bindEventProcedure(help, &QShortcut::activated, this, &Form1::Picture3_Click);
 
     // As the run time did at start-up: the focus goes to the control with
     // the lowest tab index, the Puckorius box.
@@ -120,5 +127,14 @@ void Form1::Command1_Click()
 
 void Form1::Picture3_Click()
 {
-    // Filled in with the help window: show project::HelpWindow.
+    // Created on first use; a parentless window, so it is a top-level window
+    // of its own with no owner: the main window stays usable, either window
+    // can lie in front, and a help window left open outlives the main one.
+    Form2 &help = project::HelpWindow.instance();
+    help.show();
+    // Already open: brought to the front, and back from the task bar if it
+    // was minimised there.
+    help.setWindowState(help.windowState() & ~Qt::WindowMinimized);
+    help.raise();
+    help.activateWindow();
 }

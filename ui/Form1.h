@@ -29,7 +29,7 @@ public:
     // Event procedures, run through shell::runEventProcedure.
     // The click of Command1: the index calculation.
     void Command1_Click();
-    // The click of Picture3: shows the help window.
+    // The click of Picture3, Help, and the F1 key: shows the help window.
     void Picture3_Click();
 
 private:

@@ -1,13 +1,17 @@
 #include "ui/Form2.h"
 
+#include <QCloseEvent>
 #include <QFont>
-#include <QIcon>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
 
+#include "app/EventProcedure.h"
+#include "ui/Form1.h"
 #include "ui/ImageControl.h"
+#include "ui/Looks.h"
 #include "ui/Pictures.h"
+#include "ui/Project.h"
 #include "ui_Form2.h"
 
 Form2::Form2(QWidget *parent)
@@ -18,7 +22,7 @@ Form2::Form2(QWidget *parent)
     // A fixed-size window has nothing to maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(pictures::Icon));
+    looks::setUpWindow(this);
 
     m_ui->Image1->setPixmap(QPixmap(pictures::Banner));
     m_ui->Image2->setPixmap(QPixmap(pictures::Logo));
@@ -37,14 +41,37 @@ Form2::Form2(QWidget *parent)
     pageFont.setHintingPreference(QFont::PreferVerticalHinting);
     m_ui->helpText->setFont(pageFont);
 
-    connect(m_ui->Image4, &ImageControl::clicked, this, &Form2::Image4_Click);
+    shell::bindEventProcedure(m_ui->Image4, &ImageControl::clicked, this, &Form2::Image4_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &Form2::Image4_Click);
+    shell::bindEventProcedure(escape, &QShortcut::activated, this, &Form2::Image4_Click);
 }
 
 Form2::~Form2() = default;
 
 void Form2::Image4_Click()
 {
-    hide();
+    // The help window is named through its slot, like every other reference
+    // to it.
+    Form2 *help = project::HelpWindow.existing();
+    if (!help)
+        return;
+    // Qt ends the application when the last visible window is closed, not
+    // when one is hidden. With the main window already closed, hiding the
+    // help window would leave the application running with no window on
+    // screen; Back then closes it, and the application ends.
+    const Form1 *main = project::MainWindow.existing();
+    if (main && main->isVisible())
+        help->hide();
+    else
+        help->close();
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Unloaded: the next Help builds the window afresh from its layout. The
+    // slot lets go of it now and deletes it once this handler has returned;
+    // a help window made apart from the slot only closes.
+    if (project::HelpWindow.existing() == this)
+        project::HelpWindow.unload();
 }

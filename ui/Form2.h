@@ -18,9 +18,15 @@ public:
     explicit Form2(QWidget *parent = nullptr);
     ~Form2() override;
 
-    // Back: hides the window, which stays loaded for the next Help. Escape
-    // does the same.
+    // Event procedures, run through shell::runEventProcedure.
+    // The click of Image4, Back, and the Escape key: hides the help window,
+    // which stays loaded for the next Help; closes it when the main window
+    // is closed already, so that the application ends.
     void Image4_Click();
+
+protected:
+    // The close box unloads the help window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     std::unique_ptr<Ui::Form2> m_ui;

@@ -1,5 +1,6 @@
 #include "ui/PictureBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -47,6 +48,18 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (click)
         emit clicked();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    // A held space bar clicks once, not at the keyboard's repeat rate.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureBox::focusInEvent(QFocusEvent *event)

@@ -12,7 +12,8 @@ namespace project {
 // The single Form1 instance: the main window.
 inline shell::InstanceSlot<Form1> MainWindow;
 // The single Form2 instance: the help window, first referred to by
-// Form1::Picture3_Click.
+// Form1::Picture3_Click. Its close box unloads it, and the next Help builds
+// it afresh.
 inline shell::InstanceSlot<Form2> HelpWindow;
 
 // Start-up: creates the Form1 instance and shows it, with the focus in
