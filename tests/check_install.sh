@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the program, the
-# desktop entry, the metainfo and the icons land in their standard places.
+# desktop entry, the metainfo and the icons land in their standard places;
+# then builds the Debian package and checks its contents and dependencies.
 # Usage: check_install.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$1 work=$2
@@ -21,4 +22,46 @@ for file in \
 done
 [[ -x "$work/bin/corvane" ]] || { echo "bin/corvane is not executable"; status=1; }
 desktop-file-validate "$work/share/applications/org.corvane.Corvane.desktop" || status=1
+
+# The Debian package holds the same files under /usr.
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
+deb=$(echo "$work"/package/corvane_*_*.deb)
+contents=$(dpkg-deb -c "$deb")
+for file in bin/corvane share/applications/org.corvane.Corvane.desktop \
+    share/metainfo/org.corvane.Corvane.metainfo.xml; do
+    grep -q " \./usr/$file\$" <<<"$contents" || { echo "not in the package: usr/$file"; status=1; }
+done
+
+# It depends on the package of every library the program links, of the GIF
+# and JPEG decoders and the X11 platform that Qt loads at run time, and of
+# the font that stands in for Arial.
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')
+program="$work/bin/corvane"
+runtime_files=()
+# (A sanitizer build also links the sanitizer run times, which no package of
+# the program carries.)
+for library in $(objdump -p "$program" | awk '$1 == "NEEDED" && $2 !~ /^lib(a|ub)san\./ { print $2 }'); do
+    runtime_files+=("$(ldd "$program" | awk -v library="$library" '$1 == library { print $3 }')")
+done
+for plugin in imageformats/libqgif.so imageformats/libqjpeg.so platforms/libqxcb.so; do
+    runtime_files+=("$(echo /usr/lib/*/qt6/plugins/$plugin)")
+done
+runtime_files+=("$(fc-match -f '%{file}' Arial)")
+for file in "${runtime_files[@]}"; do
+    # dpkg knows a file by the path it was installed under: the one given or
+    # the one its links lead to.
+    package=$({ dpkg -S "$file" || dpkg -S "$(readlink -f "$file")"; } 2>/dev/null |
+        head -n 1 | cut -d: -f1 || true)
+    if [[ -z "$package" ]]; then
+        echo "$file belongs to no Debian package"
+        status=1
+    elif ! grep -qx "$package" <<<"$depends"; then
+        echo "the package does not depend on $package, which holds $file"
+        status=1
+    fi
+done
+# Every dependency is a real package, installed here.
+for package in $depends; do
+    dpkg-query -W "$package" >/dev/null 2>&1 || { echo "no package $package"; status=1; }
+done
 exit $status
