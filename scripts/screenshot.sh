@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Screenshots of the main window under Xvfb, as a user sees it: once as it
-# starts, once with the worked example typed in and computed.
+# Screenshots of both windows under Xvfb, as a user sees them: the main
+# window as it starts and with the worked example typed in and computed,
+# then the help window opened from it with Help.
 # Usage: scripts/screenshot.sh OUTPUT_DIR [SCALE_FACTOR]
-# Writes OUTPUT_DIR/start.png and OUTPUT_DIR/worked-example.png.
+# Writes OUTPUT_DIR/start.png, OUTPUT_DIR/worked-example.png and
+# OUTPUT_DIR/help.png.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -39,5 +41,12 @@ xvfb-run -a -s "-screen 0 1400x1400x24" bash -c '
     click 244 364
     sleep 1
     import -window "$window" "$OUT/worked-example.png"
+
+    # Help, at the centre of Picture3.
+    click 460 596
+    help=$(xdotool search --sync --name "^Help & User Guide$" | head -n 1)
+    xdotool windowfocus --sync "$help"
+    sleep 1
+    import -window "$help" "$OUT/help.png"
 '
-echo "Wrote $out/start.png and $out/worked-example.png"
+echo "Wrote $out/start.png, $out/worked-example.png and $out/help.png"
