@@ -38,11 +38,14 @@ done
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')
 program="$work/bin/corvane"
 runtime_files=()
-# (A sanitizer build also links the sanitizer run times, which no package of
-# the program carries.)
-for library in $(objdump -p "$program" | awk '$1 == "NEEDED" && $2 !~ /^lib(a|ub)san\./ { print $2 }'); do
-    runtime_files+=("$(ldd "$program" | awk -v library="$library" '$1 == library { print $3 }')")
-done
+libraries=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+# A sanitizer build links the sanitizer run times and more libraries than a
+# release does; only a release is packaged, so only its libraries count.
+if ! grep -q '^libasan\.' <<<"$libraries"; then
+    for library in $libraries; do
+        runtime_files+=("$(ldd "$program" | awk -v library="$library" '$1 == library { print $3 }')")
+    done
+fi
 for plugin in imageformats/libqgif.so imageformats/libqjpeg.so platforms/libqxcb.so; do
     runtime_files+=("$(echo /usr/lib/*/qt6/plugins/$plugin)")
 done
