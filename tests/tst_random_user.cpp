@@ -94,7 +94,8 @@ const QStringList Junk
        u"\u0662\u0665"_s /* Arabic-Indic 25 */,            u"\uff12\uff15"_s /* fullwidth 25 */,
        u"7,5 \u00b0C"_s, u"\u00b5S/cm"_s, u"pH\u22487"_s,   u"25\u00a0"_s,
        u"\u00a025"_s,   u"\U0001F4A7"_s /* droplet */,     u"Ca\u00b2\u207a"_s,
-       u"e\u0301"_s /* e and a combining accent */,        u"\u202e52"_s /* right-to-left override */,
+       u"e\u0301"_s /* e and a combining accent */,
+       u"\u202e52"_s /* right-to-left override */,
        u"Ca. H"_s,      u"7 5"_s};
 
 // A text as a user might type or paste it into any box.
@@ -378,7 +379,8 @@ void RandomUserTest::typeInto(const QString &name, const QString &text, bool pas
     QLineEdit *edit = box(name);
     QTest::mouseClick(edit, Qt::LeftButton);
     if (QApplication::focusWidget() != edit) {
-        m_problems << u"a click into %1 left the focus on %2"_s.arg(name, nameOf(QApplication::focusWidget()));
+        m_problems << u"a click into %1 left the focus on %2"_s.arg(
+            name, nameOf(QApplication::focusWidget()));
         return;
     }
     keyClick(Qt::Key_A, Qt::ControlModifier);
@@ -466,7 +468,9 @@ RandomUserTest::Expectation RandomUserTest::closeHelp(QString &description)
 RandomUserTest::Expectation RandomUserTest::switchWindow(QString &description)
 {
     Form2 *help = visibleHelpWindow();
-    QWidget *window = help && m_random.bounded(2) == 0 ? static_cast<QWidget *>(help) : m_main.data();
+    QWidget *window = m_main;
+    if (help && m_random.bounded(2) == 0)
+        window = help;
     description = u"bring %1 to the front"_s.arg(nameOf(window));
     bringToFront(window);
     return {};
@@ -583,7 +587,7 @@ void RandomUserTest::checkCalculation(QStringList &problems)
         if (shown.isEmpty())
             continue;
         try {
-            runtime::Num(shown);
+            runtime::Num(shown); // refuses infinities and NaN too
         } catch (const runtime::RunTimeError &) {
             problems << u"result box %1 holds %2, which is not a number"_s.arg(name, quoted(shown));
         }
@@ -594,17 +598,19 @@ void RandomUserTest::checkCalculation(QStringList &problems)
         return;
     }
     if (m_shownBoxes.size() != 1) {
-        problems << u"%1 error boxes came up where one was expected for %2"_s.arg(m_shownBoxes.size()).arg(error->box());
+        problems << u"%1 error boxes came up where one was expected for %2"_s
+                        .arg(m_shownBoxes.size())
+                        .arg(error->box());
         return;
     }
     ++m_errorBoxes;
     QLineEdit *refused = box(error->box());
-    const shell::ErrorReport report{error->number(), error->description(), refused->accessibleName(),
-                                    m_texts.value(error->box())};
+    const shell::ErrorReport report{error->number(), error->description(),
+                                    refused->accessibleName(), m_texts.value(error->box())};
     const ShownBox &shown = m_shownBoxes.front();
     const QString expectedText = shell::makeErrorBox(nullptr, report)->text();
-    if (shown.title != u"Corvane"_s || shown.text != expectedText || shown.icon != QMessageBox::Critical
-        || shown.parent != m_main) {
+    if (shown.title != u"Corvane"_s || shown.text != expectedText
+        || shown.icon != QMessageBox::Critical || shown.parent != m_main) {
         problems << u"the error box said %1 (titled %2, over %3) where %4 was expected"_s.arg(
             quoted(shown.text), quoted(shown.title), nameOf(shown.parent), quoted(expectedText));
     }
@@ -681,7 +687,8 @@ QStringList RandomUserTest::check(const Expectation &expected, Form2 *helpBefore
     for (const QString &name : AllBoxes) {
         const QString shown = box(name)->text();
         if (shown != m_texts.value(name))
-            problems << u"%1 holds %2 where %3 was expected"_s.arg(name, quoted(shown), quoted(m_texts.value(name)));
+            problems << u"%1 holds %2 where %3 was expected"_s.arg(name, quoted(shown),
+                                                                    quoted(m_texts.value(name)));
     }
 
     if (!expected.tabbedFrom.isEmpty()) {
@@ -704,7 +711,8 @@ void RandomUserTest::everythingAtOnce()
         bool ok = false;
         seed = qEnvironmentVariable(SeedVariable).trimmed().toUInt(&ok);
         if (!ok)
-            QFAIL(qPrintable(u"%1 must be a whole number from 0 to 4294967295"_s.arg(QLatin1StringView(SeedVariable))));
+            QFAIL(qPrintable(u"%1 must be a whole number from 0 to 4294967295"_s.arg(
+                QLatin1StringView(SeedVariable))));
     }
     qInfo("Seed %u (%s=%u replays this run), %d actions", seed, SeedVariable, seed, ActionCount);
     m_random.seed(seed);
