@@ -38,7 +38,10 @@ QString inputLine(const ErrorReport &report)
         return {};
     if (report.text.isEmpty())
         return QStringLiteral("%1: the box is empty.").arg(report.input);
-    return QStringLiteral("%1: \u201c%2\u201d was not accepted.").arg(report.input, shortened(report.text));
+    // The typed text is isolated from the sentence around it, so that a
+    // right-to-left mark or override in it cannot turn the sentence around.
+    return QStringLiteral("%1: \u201c\u2068%2\u2069\u201d was not accepted.")
+        .arg(report.input, shortened(report.text));
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(QWidget *window, const ErrorReport &report)

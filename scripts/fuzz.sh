@@ -5,7 +5,8 @@
 # build-fuzz/artifacts/ and can be replayed with
 #   build-fuzz/tests/fuzz/fuzz_calculation FILE
 # Usage: scripts/fuzz.sh [libFuzzer option...]
-#   Without options it makes a short fixed run, as the test command does;
+#   Without options it makes a short fixed run with a fixed seed, as the
+#   test command does, so that a run can be repeated exactly;
 #   e.g. scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -19,7 +20,7 @@ new_inputs=$(mktemp -d)
 trap 'rm -rf "$new_inputs"' EXIT
 
 options=("$@")
-[[ $# -eq 0 ]] && options=(-runs=500000)
+[[ $# -eq 0 ]] && options=(-runs=500000 -seed=20261213)
 echo "Fuzzing the calculation (${options[*]}), log in $log"
 if UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_dir/tests/fuzz/fuzz_calculation" \
     -timeout=10 -dict="$top/tests/fuzz/calculation.dict" \

@@ -127,17 +127,21 @@ void ShellTest::errorText_data()
                                << QStringLiteral("Total dissolved solids, mg/L: the box is empty.");
     QTest::newRow("not a number") << 13 << tds << QStringLiteral("abc")
                                   << QStringLiteral("Run-time error '13':\n\nType mismatch")
-                                  << QStringLiteral("Total dissolved solids, mg/L: \u201cabc\u201d was not accepted.");
+                                  << QStringLiteral("Total dissolved solids, mg/L: \u201c\u2068abc\u2069\u201d was not accepted.");
     QTest::newRow("logarithm of zero") << 5 << QStringLiteral("Temperature, \u00b0C") << QStringLiteral("-273")
                                        << QStringLiteral("Run-time error '5':\n\nInvalid procedure call or argument")
-                                       << QStringLiteral("Temperature, \u00b0C: \u201c-273\u201d was not accepted.");
+                                       << QStringLiteral("Temperature, \u00b0C: \u201c\u2068-273\u2069\u201d was not accepted.");
     QTest::newRow("no input to blame") << 5 << QString() << QString()
                                        << QStringLiteral("Run-time error '5':\n\nInvalid procedure call or argument")
                                        << QString();
     QTest::newRow("long text") << 13 << QStringLiteral("pH") << QString(100, QLatin1Char('x'))
                                << QStringLiteral("Run-time error '13':\n\nType mismatch")
-                               << QStringLiteral("pH: \u201c") + QString(59, QLatin1Char('x'))
-                                      + QStringLiteral("\u2026\u201d was not accepted.");
+                               << QStringLiteral("pH: \u201c\u2068") + QString(59, QLatin1Char('x'))
+                                      + QStringLiteral("\u2026\u2069\u201d was not accepted.");
+    QTest::newRow("right-to-left override kept inside the quotes")
+        << 13 << QStringLiteral("pH") << QStringLiteral("\u202e7.5")
+        << QStringLiteral("Run-time error '13':\n\nType mismatch")
+        << QStringLiteral("pH: \u201c\u2068\u202e7.5\u2069\u201d was not accepted.");
 }
 
 void ShellTest::errorText()
@@ -161,7 +165,7 @@ void ShellTest::errorBox()
     const auto box = shell::makeErrorBox(&window, report);
     QCOMPARE(box->windowTitle(), QStringLiteral("Corvane"));
     QCOMPARE(box->text(), QStringLiteral("Run-time error '13':\n\nType mismatch\n\n"
-                                         "Total dissolved solids, mg/L: \u201c<b>x</b>\u201d was not accepted."));
+                                         "Total dissolved solids, mg/L: \u201c\u2068<b>x</b>\u2069\u201d was not accepted."));
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));

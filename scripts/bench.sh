@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds Corvane and runs its benchmarks: the calculation and the number
+# conversions, start-up time and peak memory against an empty window, and
+# the click latencies. Under Xvfb when there is no display.
+# Usage: scripts/bench.sh [RUNS]   (start-up runs per program, default 21)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$top/scripts/deps.sh" "${build_packages[@]}" libbenchmark-dev python3 xvfb xauth
+configure_and_build
+runs=${1:-21}
+
+echo "== The calculation and the number conversions"
+"$build_dir/bench/corvane_bench"
+
+gui=()
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    gui=(xvfb-run -a -s "-screen 0 1024x768x24")
+fi
+startup="$build_dir/bench/startup"
+echo "== Start-up: process start to the first complete paint, and peak memory"
+"${gui[@]}" python3 "$top/bench/startup/measure.py" "$runs" \
+    bare="$startup/startup_bare" \
+    line-edits="$startup/startup_line_edits" \
+    corvane="$startup/startup_corvane"
+echo "== Click latencies"
+"${gui[@]}" "$build_dir/bench/latency/latency"
