@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/ErrorReporter.h"
 #include "tests/EventLoop.h"
+#include "tests/OffscreenNotices.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/ImageControl.h"
@@ -165,24 +166,9 @@ private:
     shell::ErrorReporter m_previousReporter;
 };
 
-namespace {
-
-QtMessageHandler g_defaultHandler = nullptr;
-
-// The offscreen platform cannot stack windows and says so at every raise();
-// the active window tells what lies in front.
-void dropRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message == u"This plugin does not support raise()"_s)
-        return;
-    g_defaultHandler(type, context, message);
-}
-
-} // namespace
-
 void HelpWindowLifecycleTest::initTestCase()
 {
-    g_defaultHandler = qInstallMessageHandler(dropRaiseWarning);
+    offscreenNotices::quiet();
     shell::setUpApplication();
     QVERIFY(QApplication::quitOnLastWindowClosed());
     m_previousReporter = shell::setErrorReporter(
@@ -207,7 +193,7 @@ void HelpWindowLifecycleTest::cleanup()
 
 void HelpWindowLifecycleTest::cleanupTestCase()
 {
-    qInstallMessageHandler(g_defaultHandler);
+    offscreenNotices::restore();
     shell::setErrorReporter(m_previousReporter);
 }
 

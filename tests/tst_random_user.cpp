@@ -21,6 +21,7 @@
 #include "app/runtime/NumberText.h"
 #include "app/runtime/RunTimeError.h"
 #include "calc/IndexCalculator.h"
+#include "tests/OffscreenNotices.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/Project.h"
@@ -183,17 +184,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The offscreen platform says this each time an error box comes up; it
-// tells nothing about Corvane and would bury the test's own messages.
-QtMessageHandler platformMessages = nullptr;
-
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message == u"This plugin does not support propagateSizeHints()"_s)
-        return;
-    platformMessages(type, context, message);
-}
-
 bool settleUntil(const std::function<bool()> &done)
 {
     const QDeadlineTimer deadline(2000);
@@ -287,7 +277,7 @@ private:
 void RandomUserTest::initTestCase()
 {
     shell::setUpApplication();
-    platformMessages = qInstallMessageHandler(quietPlatform);
+    offscreenNotices::quiet();
     // The standard reporter with its real box, whatever another test left.
     shell::setErrorReporter({});
     m_errorBoxWatch.setInterval(0);
@@ -298,7 +288,7 @@ void RandomUserTest::cleanupTestCase()
 {
     m_errorBoxWatch.stop();
     project::unload();
-    qInstallMessageHandler(platformMessages);
+    offscreenNotices::restore();
 }
 
 QLineEdit *RandomUserTest::box(const QString &name) const
