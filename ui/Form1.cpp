@@ -93,8 +93,10 @@ Form1::Form1(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::Form1>())
 {
-    m_ui->setupUi(this);
+    // The font first: the controls are built with the font they inherit,
+    // and a line edit lays out its text as it is built.
     looks::setUpWindow(this);
+    m_ui->setupUi(this);
     applyLooks(*m_ui);
     // The pictures by the names the resource gives them (ui/Pictures.h).
     m_ui->Picture1->setPicture(QPixmap(pictures::Logo));

@@ -18,11 +18,12 @@ Form2::Form2(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::Form2>())
 {
+    // The font before the controls, which inherit it as they are built.
+    looks::setUpWindow(this);
     m_ui->setupUi(this);
     // A fixed-size window has nothing to maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    looks::setUpWindow(this);
 
     m_ui->Image1->setPixmap(QPixmap(pictures::Banner));
     m_ui->Image2->setPixmap(QPixmap(pictures::Logo));

@@ -1,11 +1,19 @@
 #include "ui/Project.h"
 
+#include <QApplication>
+
 #include "ui/Form1.h"
+#include "ui/Looks.h"
 
 namespace project {
 
 void start()
 {
+    // The windows' font for everything the application shows, message boxes
+    // included. It also spares start-up a second font: a line edit lays out
+    // its text in the application font while it is being built, before it
+    // inherits its window's.
+    QApplication::setFont(looks::defaultFont());
     MainWindow.instance().show();
 }
 
