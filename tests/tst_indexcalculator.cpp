@@ -10,26 +10,17 @@
 #include "app/runtime/NumberText.h"
 #include "app/runtime/RunTimeError.h"
 #include "calc/IndexCalculator.h"
+#include "tests/Samples.h"
 
 using runtime::MemoryFieldStore;
 using runtime::RunTimeError;
 
 namespace {
 
-const QStringList Inputs = {QStringLiteral("Text1"), QStringLiteral("Text2"),
-                            QStringLiteral("Text3"), QStringLiteral("Text4"),
-                            QStringLiteral("Text5")};
-const QStringList Results = {QStringLiteral("Text7"), QStringLiteral("Text8"),
-                             QStringLiteral("Text9"), QStringLiteral("Text10"),
-                             QStringLiteral("Text11")};
-
-QStringList strings(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
+using samples::strings;
+using samples::WorkedExample;
+const QStringList &Inputs = samples::InputBoxes;
+const QStringList &Results = samples::ResultBoxes;
 
 struct Sample
 {
@@ -78,8 +69,6 @@ QStringList resultTexts(const runtime::FieldStore &store)
         texts << store.text(name);
     return texts;
 }
-
-const QStringList WorkedExample = strings({"25", "7.5", "500", "200", "150"});
 
 // Records every read and write, in order.
 class RecordingStore final : public runtime::FieldStore

@@ -16,6 +16,7 @@
 #include "app/runtime/RunTimeError.h"
 #include "calc/IndexCalculator.h"
 #include "tests/EventLoop.h"
+#include "tests/Samples.h"
 #include "ui/Form1.h"
 #include "ui/Project.h"
 
@@ -31,22 +32,10 @@ struct Report
     QString focusDuringReport;
 };
 
-const QStringList InputBoxes = {QStringLiteral("Text1"), QStringLiteral("Text2"),
-                                QStringLiteral("Text3"), QStringLiteral("Text4"),
-                                QStringLiteral("Text5")};
-const QStringList ResultBoxes = {QStringLiteral("Text7"), QStringLiteral("Text8"),
-                                 QStringLiteral("Text9"), QStringLiteral("Text10"),
-                                 QStringLiteral("Text11")};
-
-QStringList strings(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
-const QStringList WorkedExample = strings({"25", "7.5", "500", "200", "150"});
+using samples::InputBoxes;
+using samples::ResultBoxes;
+using samples::strings;
+using samples::WorkedExample;
 
 QLineEdit *box(QWidget *window, const QString &name)
 {
