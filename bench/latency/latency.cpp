@@ -120,23 +120,25 @@ int main(int argc, char *argv[])
     auto *help = form.findChild<QWidget *>(QStringLiteral("Picture3"));
     const auto openHelp = [&] { QTest::mouseClick(help, Qt::LeftButton); };
     const auto helpPainted = [&] { return helpWindow() && recorder.painted(helpWindow()); };
-    std::vector<double> built, shown;
-    for (int i = 0; i < Repetitions / 4; ++i) {
-        recorder.reset();
-        built.push_back(timeUntil(openHelp, helpPainted));
-        if (QWidget *window = helpWindow())
-            window->close(); // the close box: the next Help builds it anew
-        QCoreApplication::processEvents();
-    }
-    report("click on Help to help window painted (new)", built);
-    for (int i = 0; i < Repetitions / 4; ++i) {
-        recorder.reset();
-        shown.push_back(timeUntil(openHelp, helpPainted));
-        if (QWidget *window = helpWindow())
-            window->hide(); // as Back does: the next Help only shows it
-        QCoreApplication::processEvents();
-    }
-    report("click on Help to help window painted (again)", shown);
+    // Opens help again and again, putting it away after each time with
+    // `putAway`.
+    const auto helpLatencies = [&](const std::function<void(QWidget *)> &putAway) {
+        std::vector<double> samples;
+        for (int i = 0; i < Repetitions / 4; ++i) {
+            recorder.reset();
+            samples.push_back(timeUntil(openHelp, helpPainted));
+            if (QWidget *window = helpWindow())
+                putAway(window);
+            QCoreApplication::processEvents();
+        }
+        return samples;
+    };
+    // The close box: the next Help builds the window anew.
+    report("click on Help to help window painted (new)",
+           helpLatencies([](QWidget *window) { window->close(); }));
+    // As Back does: the next Help only shows it again.
+    report("click on Help to help window painted (again)",
+           helpLatencies([](QWidget *window) { window->hide(); }));
 
     project::unload();
     return 0;
