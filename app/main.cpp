@@ -1,9 +1,7 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QScopeGuard>
 
-#include "app/Application.h"
 #include "app/DisplayCheck.h"
 #include "ui/Project.h"
 
@@ -16,9 +14,5 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    shell::setUpApplication();
-    // The windows go before the application object does.
-    const auto unload = qScopeGuard(&project::unload);
-    project::start();
-    return QApplication::exec();
+    return project::run();
 }

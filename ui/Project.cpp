@@ -1,7 +1,9 @@
 #include "ui/Project.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
+#include "app/Application.h"
 #include "ui/Form1.h"
 #include "ui/Looks.h"
 
@@ -21,6 +23,15 @@ void unload()
 {
     HelpWindow.clear();
     MainWindow.clear();
+}
+
+int run()
+{
+    shell::setUpApplication();
+    // The windows go before the application object does.
+    const auto unloadWindows = qScopeGuard(&unload);
+    start();
+    return QApplication::exec();
 }
 
 } // namespace project

@@ -23,4 +23,8 @@ void start();
 // Empties both slots. Runs before the application object goes.
 void unload();
 
+// The whole run, once the application object exists: sets it up, starts,
+// runs the event loop and unloads the windows. Returns the exit code.
+int run();
+
 } // namespace project
