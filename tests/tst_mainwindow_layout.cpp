@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -99,8 +101,8 @@ private slots:
     void control();
     void windowContents();
     void stacking();
+    void tabOrder_data();
     void tabOrder();
-    void backtabOrder();
     void initialFocus();
     void captionFits_data();
     void captionFits();
@@ -335,42 +337,46 @@ void MainWindowLayoutTest::stacking()
     QCOMPARE(Picture3->geometry().bottom(), Frame3->geometry().bottom());
 }
 
+void MainWindowLayoutTest::tabOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("forward");
+
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << false;
+}
+
+// From Text11, round the whole focus chain and back to Text11, one way or
+// the other.
 void MainWindowLayoutTest::tabOrder()
 {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, forward);
+
     QWidget *window = shownWindow();
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text11"));
-    const QStringList expected = {
+    // The chain after Text11, in tab order.
+    QStringList expected = {
         QStringLiteral("Text9"),    QStringLiteral("Text10"),   QStringLiteral("Text1"),
         QStringLiteral("Text2"),    QStringLiteral("Text3"),    QStringLiteral("Text4"),
         QStringLiteral("Text5"),    QStringLiteral("Text6"),    QStringLiteral("Command1"),
         QStringLiteral("Text7"),    QStringLiteral("Text8"),    QStringLiteral("Picture2"),
-        QStringLiteral("Picture1"), QStringLiteral("Picture3"), QStringLiteral("Text11"),
+        QStringLiteral("Picture1"), QStringLiteral("Picture3"),
     };
+    if (!forward)
+        std::reverse(expected.begin(), expected.end());
+    expected << QStringLiteral("Text11");
+
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
     QCOMPARE(QApplication::focusWidget()->window(), window);
-}
-
-void MainWindowLayoutTest::backtabOrder()
-{
-    shownWindow();
-    const QStringList expected = {
-        QStringLiteral("Picture3"), QStringLiteral("Picture1"), QStringLiteral("Picture2"),
-        QStringLiteral("Text8"),    QStringLiteral("Text7"),    QStringLiteral("Command1"),
-        QStringLiteral("Text6"),    QStringLiteral("Text5"),    QStringLiteral("Text4"),
-        QStringLiteral("Text3"),    QStringLiteral("Text2"),    QStringLiteral("Text1"),
-        QStringLiteral("Text10"),   QStringLiteral("Text9"),    QStringLiteral("Text11"),
-    };
-    QStringList visited;
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(visited, expected);
 }
 
 void MainWindowLayoutTest::initialFocus()
