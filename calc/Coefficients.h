@@ -50,7 +50,9 @@ inline constexpr std::array Coefficients = {
 // The Standard Methods calculation: the equilibrium constants of calcite
 // and carbonic acid as fits in the kelvin temperature T (Plummer and
 // Busenberg 1982; water after Harned and Owen), the Davies activity
-// coefficients, and the molar masses of the units the window asks for.
+// coefficients, and the masses of the units the window asks for. The
+// values are magnitudes: each formula carries its signs, as the help page
+// prints it.
 enum class SmCoefficient : std::size_t {
     KelvinZero, // added to the Celsius temperature: 273.15
     K1Constant, // log K1 = a + bT + c/T + d log T + e/T^2
@@ -83,23 +85,23 @@ using SmCoefficientEntry = Entry<SmCoefficient>;
 
 inline constexpr std::array SmCoefficients = {
     SmCoefficientEntry{SmCoefficient::KelvinZero, "KelvinZero", 273.15},
-    SmCoefficientEntry{SmCoefficient::K1Constant, "K1Constant", -356.3094},
-    SmCoefficientEntry{SmCoefficient::K1Linear, "K1Linear", -0.06091964},
+    SmCoefficientEntry{SmCoefficient::K1Constant, "K1Constant", 356.3094},
+    SmCoefficientEntry{SmCoefficient::K1Linear, "K1Linear", 0.06091964},
     SmCoefficientEntry{SmCoefficient::K1Reciprocal, "K1Reciprocal", 21834.37},
     SmCoefficientEntry{SmCoefficient::K1Log, "K1Log", 126.8339},
-    SmCoefficientEntry{SmCoefficient::K1ReciprocalSquare, "K1ReciprocalSquare", -1684915.0},
-    SmCoefficientEntry{SmCoefficient::K2Constant, "K2Constant", -107.8871},
-    SmCoefficientEntry{SmCoefficient::K2Linear, "K2Linear", -0.03252849},
+    SmCoefficientEntry{SmCoefficient::K1ReciprocalSquare, "K1ReciprocalSquare", 1684915.0},
+    SmCoefficientEntry{SmCoefficient::K2Constant, "K2Constant", 107.8871},
+    SmCoefficientEntry{SmCoefficient::K2Linear, "K2Linear", 0.03252849},
     SmCoefficientEntry{SmCoefficient::K2Reciprocal, "K2Reciprocal", 5151.79},
     SmCoefficientEntry{SmCoefficient::K2Log, "K2Log", 38.92561},
-    SmCoefficientEntry{SmCoefficient::K2ReciprocalSquare, "K2ReciprocalSquare", -563713.9},
-    SmCoefficientEntry{SmCoefficient::KsConstant, "KsConstant", -171.9065},
-    SmCoefficientEntry{SmCoefficient::KsLinear, "KsLinear", -0.077993},
+    SmCoefficientEntry{SmCoefficient::K2ReciprocalSquare, "K2ReciprocalSquare", 563713.9},
+    SmCoefficientEntry{SmCoefficient::KsConstant, "KsConstant", 171.9065},
+    SmCoefficientEntry{SmCoefficient::KsLinear, "KsLinear", 0.077993},
     SmCoefficientEntry{SmCoefficient::KsReciprocal, "KsReciprocal", 2839.319},
     SmCoefficientEntry{SmCoefficient::KsLog, "KsLog", 71.595},
     SmCoefficientEntry{SmCoefficient::KwReciprocal, "KwReciprocal", 4471.0},
     SmCoefficientEntry{SmCoefficient::KwLinear, "KwLinear", 0.01706},
-    SmCoefficientEntry{SmCoefficient::KwConstant, "KwConstant", -6.0875},
+    SmCoefficientEntry{SmCoefficient::KwConstant, "KwConstant", 6.0875},
     SmCoefficientEntry{SmCoefficient::IonicStrengthPerTds, "IonicStrengthPerTds", 2.5e-5},
     SmCoefficientEntry{SmCoefficient::DielectricNumerator, "DielectricNumerator", 60954.0},
     SmCoefficientEntry{SmCoefficient::DielectricOffset, "DielectricOffset", 116.0},

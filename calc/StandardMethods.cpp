@@ -22,10 +22,10 @@ double exp10(double x)
     return std::exp(x * Ln10);
 }
 
-// a + bT + c/T + d log10 T, the form the constants are fitted in.
+// -a - bT + c/T + d log10 T, the form the constants are fitted in.
 double fit(C a, C b, C c, C d, double T, double logT)
 {
-    return coefficient(a) + coefficient(b) * T + coefficient(c) / T + coefficient(d) * logT;
+    return -coefficient(a) - coefficient(b) * T + coefficient(c) / T + coefficient(d) * logT;
 }
 
 Result refused(Refusal refusal)
@@ -211,12 +211,12 @@ Constants constantsAt(double celsius)
     const double logT = std::log10(T);
     const double T2 = T * T;
     const double logK1 = fit(C::K1Constant, C::K1Linear, C::K1Reciprocal, C::K1Log, T, logT)
-                         + coefficient(C::K1ReciprocalSquare) / T2;
+                         - coefficient(C::K1ReciprocalSquare) / T2;
     const double logK2 = fit(C::K2Constant, C::K2Linear, C::K2Reciprocal, C::K2Log, T, logT)
-                         + coefficient(C::K2ReciprocalSquare) / T2;
+                         - coefficient(C::K2ReciprocalSquare) / T2;
     const double logKs = fit(C::KsConstant, C::KsLinear, C::KsReciprocal, C::KsLog, T, logT);
     const double pKw = coefficient(C::KwReciprocal) / T + coefficient(C::KwLinear) * T
-                       + coefficient(C::KwConstant);
+                       - coefficient(C::KwConstant);
     const double epsilon
         = coefficient(C::DielectricNumerator) / (T + coefficient(C::DielectricOffset))
           - coefficient(C::DielectricConstant);
