@@ -1,5 +1,6 @@
 #include "ui/Form2.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QPixmap>
@@ -43,6 +44,13 @@ Form2::Form2(QWidget *parent)
     // is followed.
     showEdition(helpPage::chosenEdition());
     connect(m_ui->helpText, &QTextBrowser::anchorClicked, this, &Form2::followLink);
+    // Qt lays a long page out in steps and sets the scroll range from an
+    // estimate of its height in the meantime, so that Ctrl+End could stop
+    // short of the foot. Laid out whole at its first change of size, the
+    // page has its true height at once.
+    QAbstractTextDocumentLayout *layout = m_ui->helpText->document()->documentLayout();
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [layout] { layout->documentSize(); });
 
     shell::bindEventProcedure(m_ui->Image4, &PictureButton::clicked, this, &Form2::Image4_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
