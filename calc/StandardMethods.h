@@ -70,14 +70,14 @@ double aggressiveIndex(double pH, double calcium, double alkalinity);
 // is not None, the values are NaN.
 struct Result
 {
-    static constexpr double None = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
     Refusal refusal = Refusal::None;
-    double aggressiveIndex = None;
-    double saturationPh = None;    // pHs (SM)
-    double saturationIndex = None; // SI (SM) = pH - pHs (SM)
-    double ccpp = None;            // mg/L as CaCO3: deposited if above 0, dissolved if below
-    double equilibriumPh = None;   // pHeq (SM): the pH once the CCPP is deposited or dissolved
+    double aggressiveIndex = NoValue;
+    double saturationPh = NoValue;    // pHs (SM)
+    double saturationIndex = NoValue; // SI (SM) = pH - pHs (SM)
+    double ccpp = NoValue;            // mg/L as CaCO3: deposited if above 0, dissolved if below
+    double equilibriumPh = NoValue;   // pHeq (SM): the pH once the CCPP is deposited or dissolved
 
     bool ok() const { return refusal == Refusal::None; }
 };
