@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/Startup.h"
-#include "app/Version.h"
 #include "runtime/RunTimeError.h"
+#include "runtime/Version.h"
 #include "shell/ErrorReporter.h"
 #include "shell/EventProcedure.h"
 #include "shell/InstanceSlot.h"
