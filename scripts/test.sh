@@ -33,7 +33,7 @@ ctest --test-dir "$build_dir" --output-on-failure --no-tests=error
 build_preset asan
 (cd "$top" && ctest --preset asan)
 
-# A short run of the calculation fuzzer.
+# A short run of each fuzzer: the calculation, and corvane-batch's rows.
 if command -v clang++-14 >/dev/null; then
     bash "$top/scripts/fuzz.sh"
 else
