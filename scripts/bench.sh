@@ -33,9 +33,9 @@ startup() {
     local command=$1
     shift
     python3 "$top/bench/startup/measure.py" "$@" \
-        bare="$(printf "$command" startup_bare)" \
-        line-edits="$(printf "$command" startup_line_edits)" \
-        corvane="$(printf "$command" startup_corvane)"
+        bare="${command//%s/startup_bare}" \
+        line-edits="${command//%s/startup_line_edits}" \
+        corvane="${command//%s/startup_corvane}"
 }
 
 linux_startup() {
