@@ -19,7 +19,7 @@ export QT_SCALE_FACTOR=${2:-1}
 ensure_display "$@"
 if [[ "${3:-}" == windows ]]; then
     "$top/scripts/wine-run.sh" --stop
-    "$top/scripts/wine-run.sh" "$top/build-windows/tests/corvane_screenshots.exe" "$out"
+    "$top/scripts/wine-run.sh" "$top/build-windows/corvane_screenshots.exe" "$out"
     "$top/scripts/wine-run.sh" --stop
 else
     configure_and_build corvane_screenshots
