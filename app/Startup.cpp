@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-#include "app/Version.h"
+#include "runtime/Version.h"
 #include "shell/Application.h"
 #include "ui/Form1.h"
 #include "ui/Looks.h"

@@ -16,7 +16,7 @@
 #include <io.h>
 #endif
 
-#include "app/Version.h"
+#include "runtime/Version.h"
 #include "batch/Columns.h"
 #include "batch/Job.h"
 #include "batch/Progress.h"

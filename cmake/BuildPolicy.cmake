@@ -29,9 +29,10 @@ endif()
 # every target; undefined behaviour stops the program like any other report,
 # so a test that runs into it fails.
 option(CORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-# The fuzz build: clang only, the core library and its fuzzer and nothing
-# else. The core is instrumented for libFuzzer's coverage feedback.
-option(CORVANE_FUZZ "Build only the core library and its libFuzzer target (clang)" OFF)
+# The fuzz build: clang only, the libraries of the calculation and of
+# corvane-batch with their two libFuzzer targets, and nothing else. The
+# libraries are instrumented for libFuzzer's coverage feedback.
+option(CORVANE_FUZZ "Build only the core libraries and their libFuzzer targets (clang)" OFF)
 
 if(CORVANE_SANITIZE OR CORVANE_FUZZ)
     target_compile_options(corvane_policy INTERFACE

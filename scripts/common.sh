@@ -1,8 +1,13 @@
-# Shared by run.sh and test.sh: the packages every build needs, and the
-# configure-and-build step.
+# Sourced by every script here: where things are, which Debian packages each
+# job needs, and the steps that more than one script takes.
+
+# The project root, the build folder, and the cache folder outside the
+# checkout (the static Qt for Windows, the Wine prefixes).
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$top/build"
+cache_dir="${XDG_CACHE_HOME:-$HOME/.cache}/corvane"
 
+# The packages of each job; scripts/deps.sh installs those that are missing.
 build_packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
     # The GIF and JPEG image plugins, and the xcb and offscreen platforms.
@@ -12,18 +17,42 @@ build_packages=(
     # Nazli, the font of the help page's Persian edition.
     fonts-farsiweb
 )
+# A virtual display, for the jobs that show windows where there is none.
+display_packages=(xvfb xauth)
+test_packages=(
+    "${build_packages[@]}"
+    libbenchmark-dev
+    # A foreign locale, to prove that number text ignores the system locale.
+    locales
+    # clang 14 with libFuzzer, for the fuzz run, and clang-format.
+    clang-14 libclang-rt-14-dev clang-format
+    # windres, to compile the Windows resource script on Linux.
+    binutils-mingw-w64-x86-64
+    # desktop-file-validate and appstreamcli, for the desktop entry and the
+    # AppStream metainfo.
+    desktop-file-utils
+    appstream
+    # A screen reader's view: a virtual display, a session bus, the
+    # accessibility bus and its Python client library.
+    "${display_packages[@]}" dbus-daemon at-spi2-core python3-pyatspi
+)
+# time: GNU time, for the peak memory of corvane-batch.
+bench_packages=("${build_packages[@]}" libbenchmark-dev python3 time "${display_packages[@]}")
+# The MinGW-w64 cross compiler (its posix-threads variant, which std::thread
+# and Qt need), Qt's host tools, and what fetching and unpacking Debian's Qt
+# source takes.
+mingw_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    qt6-base-dev-tools cmake ninja-build dpkg-dev xz-utils
+)
+windows_packages=(
+    "${mingw_packages[@]}" binutils-mingw-w64-x86-64 qt6-base-dev
+    wine64 fonts-liberation2 "${display_packages[@]}"
+)
 
-# Configures the build (every time: a package installed since the last run,
-# Google Benchmark say, changes what CMake finds, and a configure that
-# changes nothing takes a second) and builds the given targets, or all.
-configure_and_build() {
-    local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    [[ "${CI:-}" == "true" ]] && args+=(-DCORVANE_WERROR=ON)
-    cmake -S "$top" -B "$build_dir" "${args[@]}" >/dev/null
-    local targets=()
-    [[ $# -gt 0 ]] && targets=(--target "$@")
-    cmake --build "$build_dir" "${targets[@]}"
-}
+# CI means warnings are errors.
+ci_options=()
+[[ "${CI:-}" == "true" ]] && ci_options=(-DCORVANE_WERROR=ON)
 
 # Runs a command as root: directly when we are root, else through sudo.
 as_root() {
@@ -34,10 +63,40 @@ as_root() {
     fi
 }
 
-# Configures and builds one of the presets in CMakePresets.json (the
-# sanitizer and fuzz builds), with the same -Werror rule as above.
+# Configures the build (every time: a package installed since the last run,
+# Google Benchmark say, changes what CMake finds, and a configure that
+# changes nothing takes a second) and builds the given targets, or all.
+configure_and_build() {
+    cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "${ci_options[@]}" >/dev/null
+    local targets=()
+    [[ $# -gt 0 ]] && targets=(--target "$@")
+    cmake --build "$build_dir" "${targets[@]}"
+}
+
+# Configures and builds one of the presets in CMakePresets.json.
 build_preset() {
-    local args=()
-    [[ "${CI:-}" == "true" ]] && args+=(-DCORVANE_WERROR=ON)
-    (cd "$top" && cmake --preset "$1" "${args[@]}" && cmake --build --preset "$1")
+    (cd "$top" && cmake --preset "$1" "${ci_options[@]}" >/dev/null && cmake --build --preset "$1")
+}
+
+# Without an X display, runs the calling script again, with the same
+# arguments, on a virtual one (Xvfb) large enough for both windows at
+# twice their size; with one, returns. Call it as: ensure_display "$@"
+ensure_display() {
+    [[ -n "${DISPLAY:-}" ]] && return 0
+    exec xvfb-run -a -s "-screen 0 1400x1400x24" bash "$0" "$@"
+}
+
+# The Wine settings for running the Windows build: a prefix of Corvane's own
+# in the cache folder, no debug output, and no Mono or Gecko (nothing here
+# needs them, and there may be no network to fetch them). Sets $wine and
+# $wineserver.
+wine_environment() {
+    export WINEPREFIX=${WINEPREFIX:-$cache_dir/wineprefix}
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    wine=/usr/lib/wine/wine64
+    [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
+    wineserver=$(dirname "$wine")/wineserver
+    [[ -x "$wineserver" ]] || wineserver=wineserver
 }

@@ -7,9 +7,9 @@
 # Usage: scripts/windows-qt.sh [--check]   (--check: only print the prefix
 # if it is already built, or exit 1)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 qt_version=6.4.2
-cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/corvane"
 target=x86_64-w64-mingw32
 
 # Only what Corvane needs: Core, Gui, Widgets and Test, the windows platform,
@@ -31,7 +31,7 @@ configure_options=(
     -DFEATURE_testlib=ON -DFEATURE_gif=ON -DFEATURE_ico=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON
 )
 key=$(printf '%s\n' "$qt_version" "${configure_options[@]}" | sha256sum | cut -c1-12)
-prefix="$cache_root/qt-$qt_version-$target-static-$key"
+prefix="$cache_dir/qt-$qt_version-$target-static-$key"
 
 if [[ -f "$prefix/.complete" ]]; then
     echo "$prefix"
@@ -39,11 +39,9 @@ if [[ -f "$prefix/.complete" ]]; then
 fi
 [[ "${1:-}" == "--check" ]] && exit 1
 
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$top/scripts/deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-    mingw-w64-tools qt6-base-dev-tools dpkg-dev cmake ninja-build xz-utils >&2
+"$top/scripts/deps.sh" "${mingw_packages[@]}" >&2
 
-work="$cache_root/work-$qt_version"
+work="$cache_dir/work-$qt_version"
 mkdir -p "$work"
 started=$(date +%s)
 

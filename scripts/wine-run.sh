@@ -7,25 +7,13 @@
 # the windows itself, as Windows does (the window that was behind a closed
 # one gets the keyboard), where a bare X display has no window manager to do
 # it.
-# With CORVANE_WINE_DESKTOP=0 the windows are X windows of their own instead,
-# in a prefix of their own, so that X tools can find them (screenshots).
 # Usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]
 #        wine-run.sh --stop    ends the prefix's Wine server and its desktop,
 #                              which belong to the display they started on
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+wine_environment
 
-desktop=${CORVANE_WINE_DESKTOP:-1}
-prefix=$HOME/.cache/corvane/wineprefix
-[[ "$desktop" == 1 ]] || prefix+=-x11
-export WINEPREFIX=${WINEPREFIX:-$prefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko: nothing here needs them, and there is no network to fetch them.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-wine=/usr/lib/wine/wine64
-[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
-
-wineserver=$(dirname "$wine")/wineserver
-[[ -x "$wineserver" ]] || wineserver=wineserver
 if [[ "${1:-}" == --stop ]]; then
     "$wineserver" -k 2>/dev/null || true
     exit 0
@@ -41,10 +29,8 @@ if [[ ! -f "$ready" ]]; then
             "$wine" wineboot --init >/dev/null 2>&1 || true
             reg() { "$wine" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f >/dev/null 2>&1; }
             reg 'HKCU\Software\Wine\Fonts\Replacements' Arial 'Liberation Sans'
-            if [[ "$desktop" == 1 ]]; then
-                reg 'HKCU\Software\Wine\Explorer\Desktops' Default 1280x1024
-                reg 'HKCU\Software\Wine\Explorer' Desktop Default
-            fi
+            reg 'HKCU\Software\Wine\Explorer\Desktops' Default 1280x1024
+            reg 'HKCU\Software\Wine\Explorer' Desktop Default
             "$wineserver" -k 2>/dev/null || true
             touch "$ready"
         fi

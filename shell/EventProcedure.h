@@ -11,7 +11,7 @@ namespace shell {
 // Runs one event procedure of `window`. Event procedures trap no errors:
 // this is the one place where a runtime::RunTimeError that leaves one is
 // caught. It is reported over the window through the installed reporter
-// (app/ErrorReporter.h); then the application goes on with every input as
+// (shell/ErrorReporter.h); then the application goes on with every input as
 // the user left it, and the focus goes to the box whose text was refused,
 // with that text selected.
 void runEventProcedure(QWidget *window, const std::function<void()> &procedure);

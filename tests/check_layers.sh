@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Each layer folder includes only from itself and the folders below it:
 # runtime, calc, shell, ui, app, bottom to top. batch/, the command-line
-# program beside the windows, stands on runtime and calc alone and takes
-# only the version header from app.
+# program beside the windows, stands on runtime and calc alone.
 # Usage: check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -27,8 +26,8 @@ done
 
 while IFS=: read -r file line included; do
     folder=${included%%/*}
-    if [[ " runtime calc batch " != *" $folder "* && "$included" != app/Version.h ]]; then
-        echo "$file:$line: batch/ includes $included; it may use runtime/, calc/ and app/Version.h only"
+    if [[ " runtime calc batch " != *" $folder "* ]]; then
+        echo "$file:$line: batch/ includes $included; it may use runtime/ and calc/ only"
         status=1
     fi
 done < <(includes batch)

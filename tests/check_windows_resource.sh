@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles app/corvane.rc with mingw-w64's windres, as a Windows build would
 # compile it, and reads the compiled resources back to check the version
-# information and the icon.
+# information, against the version header it was compiled from, and the icon.
 # Usage: check_windows_resource.sh WINDRES RC_FILE GENERATED_DIR ICON_DIR WORK_DIR
 set -euo pipefail
 windres=$1 rc=$2 generated=$3 icons=$4 work=$5
@@ -22,11 +22,15 @@ expect() {
         status=1
     fi
 }
-expect 'FILEVERSION 1, 0, 0, 0'
-expect 'PRODUCTVERSION 1, 0, 0, 0'
+# The version as the generated header gives it, its four parts and its text.
+define() { sed -n "s/^#define CORVANE_$1 //p" "$generated/runtime/Version.h"; }
+parts="$(define VERSION_MAJOR), $(define VERSION_MINOR), $(define VERSION_PATCH), $(define VERSION_TWEAK)"
+text=$(define VERSION_TEXT)
+expect "FILEVERSION $parts"
+expect "PRODUCTVERSION $parts"
 expect 'BLOCK "040904B0"'
-expect 'VALUE "FileVersion", "1.00"'
-expect 'VALUE "ProductVersion", "1.00"'
+expect "VALUE \"FileVersion\", $text"
+expect "VALUE \"ProductVersion\", $text"
 expect 'VALUE "InternalName", "Corvane"'
 expect 'VALUE "Comments", '
 expect 'VALUE "CompanyName", '

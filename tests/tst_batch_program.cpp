@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Version.h"
+#include "runtime/Version.h"
 #include "tests/Samples.h"
 
 // corvane-batch as a user runs it: arguments, standard input, the exit

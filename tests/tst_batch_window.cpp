@@ -12,6 +12,7 @@
 #include "shell/ErrorReporter.h"
 #include "tests/OffscreenNotices.h"
 #include "tests/Samples.h"
+#include "tests/ScopedErrorReporter.h"
 #include "ui/Form1.h"
 
 // corvane-batch gives, for a row's five texts, what the main window shows
@@ -48,14 +49,16 @@ QByteArray quoted(const QString &text)
 Shown window(const QStringList &inputs)
 {
     std::optional<shell::ErrorReport> reported;
-    const shell::ErrorReporter previous = shell::setErrorReporter(
-        [&reported](QWidget *, const shell::ErrorReport &report) { reported = report; });
     auto form = std::make_unique<Form1>();
     form->show();
     for (qsizetype i = 0; i < InputBoxes.size(); ++i)
         form->findChild<QLineEdit *>(InputBoxes[i])->setText(inputs[i]);
-    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    shell::setErrorReporter(previous);
+    {
+        const ScopedErrorReporter recording(
+            [&reported](QWidget *, const shell::ErrorReport &report) { reported = report; });
+        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+    }
 
     Shown shown;
     for (const QString &name : ResultBoxes)

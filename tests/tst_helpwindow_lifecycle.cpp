@@ -15,6 +15,7 @@
 #include "tests/EventLoop.h"
 #include "tests/OffscreenNotices.h"
 #include "tests/Samples.h"
+#include "tests/ScopedErrorReporter.h"
 #include "tests/ShownPicture.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -205,7 +206,7 @@ private slots:
 
 private:
     int m_reports = 0;
-    shell::ErrorReporter m_previousReporter;
+    ScopedErrorReporter m_reporter{[this](QWidget *, const shell::ErrorReport &) { ++m_reports; }};
 };
 
 void HelpWindowLifecycleTest::initTestCase()
@@ -213,8 +214,6 @@ void HelpWindowLifecycleTest::initTestCase()
     offscreenNotices::quiet();
     startup::setUp();
     QVERIFY(QApplication::quitOnLastWindowClosed());
-    m_previousReporter
-        = shell::setErrorReporter([this](QWidget *, const shell::ErrorReport &) { ++m_reports; });
 }
 
 void HelpWindowLifecycleTest::init()
@@ -236,7 +235,6 @@ void HelpWindowLifecycleTest::cleanup()
 void HelpWindowLifecycleTest::cleanupTestCase()
 {
     offscreenNotices::restore();
-    shell::setErrorReporter(m_previousReporter);
 }
 
 void HelpWindowLifecycleTest::lifecycle_data()

@@ -17,6 +17,7 @@
 #include "shell/ErrorReporter.h"
 #include "tests/EventLoop.h"
 #include "tests/Samples.h"
+#include "tests/ScopedErrorReporter.h"
 #include "ui/Form1.h"
 #include "ui/Project.h"
 
@@ -101,7 +102,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void calculation_data();
     void calculation();
     void workedExampleToTwoDecimals_data();
@@ -120,18 +120,16 @@ private:
 
     std::unique_ptr<Form1> m_window;
     std::vector<Report> m_reports;
-    shell::ErrorReporter m_previousReporter;
+    ScopedErrorReporter m_reporter{[this](QWidget *window, const shell::ErrorReport &report) {
+        QWidget *focus = QApplication::focusWidget();
+        m_reports.push_back({window, report, focus ? focus->objectName() : QString()});
+    }};
 };
 
 void MainWindowBehaviourTest::initTestCase()
 {
     startup::setUp();
     QLocale::setDefault(QLocale::c());
-    m_previousReporter
-        = shell::setErrorReporter([this](QWidget *window, const shell::ErrorReport &report) {
-              QWidget *focus = QApplication::focusWidget();
-              m_reports.push_back({window, report, focus ? focus->objectName() : QString()});
-          });
 }
 
 void MainWindowBehaviourTest::init()
@@ -144,11 +142,6 @@ void MainWindowBehaviourTest::cleanup()
     m_window.reset();
     startup::unload();
     QLocale::setDefault(QLocale::c());
-}
-
-void MainWindowBehaviourTest::cleanupTestCase()
-{
-    shell::setErrorReporter(m_previousReporter);
 }
 
 QWidget *MainWindowBehaviourTest::shownWindow()

@@ -9,11 +9,12 @@
 #include <QVBoxLayout>
 
 #include "app/Startup.h"
-#include "app/Version.h"
 #include "runtime/RunTimeError.h"
+#include "runtime/Version.h"
 #include "shell/ErrorReporter.h"
 #include "shell/EventProcedure.h"
 #include "shell/InstanceSlot.h"
+#include "tests/ScopedErrorReporter.h"
 
 // The application shell: the one dispatcher of event procedures, the
 // replaceable error reporter with the box it shows, the instance slots and
@@ -76,8 +77,6 @@ class ShellTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void errorText_data();
     void errorText();
@@ -91,24 +90,14 @@ private slots:
     void instanceSlot();
     void instanceSlotUnload();
     void applicationObject();
+    void versionText();
 
 private:
     std::vector<std::pair<QPointer<QWidget>, ErrorReport>> m_reports;
-    shell::ErrorReporter m_previousReporter;
+    ScopedErrorReporter m_reporter{[this](QWidget *window, const ErrorReport &report) {
+        m_reports.emplace_back(window, report);
+    }};
 };
-
-void ShellTest::initTestCase()
-{
-    m_previousReporter
-        = shell::setErrorReporter([this](QWidget *window, const ErrorReport &report) {
-              m_reports.emplace_back(window, report);
-          });
-}
-
-void ShellTest::cleanupTestCase()
-{
-    shell::setErrorReporter(m_previousReporter);
-}
 
 void ShellTest::init()
 {
@@ -323,12 +312,25 @@ void ShellTest::applicationObject()
 {
     startup::setUp();
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Corvane"));
-    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
-    QCOMPARE(QStringLiteral(CORVANE_VERSION_TEXT), QStringLiteral("1.00"));
-    QCOMPARE(CORVANE_VERSION_MAJOR, 1);
-    QCOMPARE(CORVANE_VERSION_MINOR, 0);
+    QCOMPARE(QApplication::applicationVersion(), QStringLiteral(CORVANE_VERSION_TEXT));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.corvane.Corvane"));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+}
+
+// The version's text is made from its parts, "1.00" for 1.0: the major, a
+// point and the minor in two digits. Each part must fit the 16 bits that the
+// Windows version resource gives it.
+void ShellTest::versionText()
+{
+    const int parts[] = {CORVANE_VERSION_MAJOR, CORVANE_VERSION_MINOR, CORVANE_VERSION_PATCH,
+                         CORVANE_VERSION_TWEAK};
+    for (int part : parts)
+        QVERIFY2(part >= 0 && part <= 0xFFFF, qPrintable(QString::number(part)));
+    QVERIFY(CORVANE_VERSION_MINOR < 100);
+    QCOMPARE(QStringLiteral(CORVANE_VERSION_TEXT),
+             QStringLiteral("%1.%2")
+                 .arg(CORVANE_VERSION_MAJOR)
+                 .arg(CORVANE_VERSION_MINOR, 2, 10, QLatin1Char('0')));
 }
 
 QTEST_MAIN(ShellTest)

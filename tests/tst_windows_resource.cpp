@@ -9,7 +9,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "app/Version.h"
+#include "runtime/Version.h"
 
 namespace {
 
