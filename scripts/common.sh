@@ -39,14 +39,15 @@ test_packages=(
 # time: GNU time, for the peak memory of corvane-batch.
 bench_packages=("${build_packages[@]}" libbenchmark-dev python3 time "${display_packages[@]}")
 # The MinGW-w64 cross compiler (its posix-threads variant, which std::thread
-# and Qt need), Qt's host tools, and what fetching and unpacking Debian's Qt
-# source takes.
+# and Qt need), Qt's host tools with the host Qt's CMake files (Qt6HostInfo,
+# without which Qt's own configure stops), and what fetching and unpacking
+# Debian's Qt source takes.
 mingw_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-    qt6-base-dev-tools cmake ninja-build dpkg-dev xz-utils
+    qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev xz-utils
 )
 windows_packages=(
-    "${mingw_packages[@]}" binutils-mingw-w64-x86-64 qt6-base-dev
+    "${mingw_packages[@]}" binutils-mingw-w64-x86-64
     wine64 fonts-liberation2 "${display_packages[@]}"
 )
 
