@@ -277,6 +277,8 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("%1 is the input file; give -o another file").arg(outputName));
         return batch::Refused;
     }
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
     batch::OutputFile outputFile;
     QFile standardOutput;
     if (toFile) {
@@ -290,8 +292,6 @@ int main(int argc, char *argv[])
     }
     QIODevice &output = toFile ? outputFile.device() : standardOutput;
 
-    std::signal(SIGINT, interrupt);
-    std::signal(SIGTERM, interrupt);
     if (fromStandardInput && batch::Progress::isTerminal(stdin)) {
 #ifdef Q_OS_WIN
         const char *end = "Ctrl-Z and Enter";

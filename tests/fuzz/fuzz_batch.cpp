@@ -347,6 +347,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view out(output.constData(), static_cast<std::size_t>(output.size()));
     const std::size_t outStart = out.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     require(outStart == start, "the byte-order mark was not kept");
+    require(!out.starts_with("\xFF\xFE") && !out.starts_with("\xFE\xFF"),
+            "the output begins as UTF-16 text does, and cannot be read back");
     std::vector<reference::Row> outRows = reference::readAll(out, outStart, separator, out.size());
     require(!outRows.empty(), "the output has no header");
     const reference::Row outHeader = outRows.front();
