@@ -41,7 +41,10 @@ std::optional<std::size_t> columnNamed(const std::vector<std::string> &header,
 {
     if (!given.empty()
         && std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const std::size_t number = given.size() > 9 ? 0 : std::stoul(given);
+        std::size_t number = 0;
+        for (const char digit : given)
+            number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(digit - '0'),
+                                           header.size() + 1);
         if (number < 1 || number > header.size()) {
             error = "--columns: there is no column " + given + "; the header has "
                     + std::to_string(header.size());

@@ -16,10 +16,12 @@ runs=${1:-21}
 echo "== The calculation and the number conversions"
 "$build_dir/bench/corvane_bench"
 
+# CORVANE_BATCH_BASELINE names another build of corvane-batch to measure
+# in the same run, to compare a change with what it changes.
 echo "== corvane-batch: rows per second and peak memory"
 python3 "$top/bench/batch/measure.py" "$build_dir/bench/batch/corvane_batch_samples" \
     "$build_dir/batch/corvane-batch" "$build_dir/bench/corvane_bench" \
-    "$top/bench/batch/indices.py"
+    "$top/bench/batch/indices.py" ${CORVANE_BATCH_BASELINE:+--baseline "$CORVANE_BATCH_BASELINE"}
 
 gui=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

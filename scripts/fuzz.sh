@@ -11,8 +11,11 @@
 #   clock, so that it ends with the same coverage every time, anywhere:
 #   the seed inputs are given in the order of their names (libFuzzer would
 #   list the folders in the file system's order), the corpus is not
-#   reloaded every second, and compares do not feed mutations (their
-#   operands include addresses, which differ from run to run).
+#   reloaded every second, compares do not feed mutations (their operands
+#   include addresses, which differ from run to run), and no input is run
+#   again to look for leaks when its count of allocations looks uneven (Qt
+#   allocates on its own schedule; the sanitizer build of the tests checks
+#   for leaks).
 #   With options, a longer exploratory run, e.g.
 #   scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
 set -euo pipefail
@@ -36,7 +39,8 @@ fuzz() {
     if [[ ${#given[@]} -eq 0 ]]; then
         local seeds="$new_inputs/$name.seeds"
         find "$corpus" -type f -print0 | LC_ALL=C sort -z | tr '\0' ',' | sed 's/,$//' >"$seeds"
-        options=(-runs="$5" -seed=20261213 -reload=0 -use_cmp=0 -seed_inputs=@"$seeds")
+        options=(-runs="$5" -seed=20261213 -reload=0 -use_cmp=0 -detect_leaks=0
+            -seed_inputs=@"$seeds")
         corpora=("$new_inputs/$name")
     fi
     mkdir -p "$new_inputs/$name"
