@@ -18,19 +18,21 @@ namespace batch {
 
 namespace {
 
-// The temporary file's path, for the signal handler: a fixed buffer, as it
-// can neither allocate nor lock.
-char temporaryForSignal[4096] = {};
-
 std::string local(const QString &text)
 {
     return text.toLocal8Bit().toStdString();
 }
 
+#ifndef Q_OS_WIN
+// The temporary file's path, for the signal handler: a fixed buffer, as it
+// can neither allocate nor lock.
+char temporaryForSignal[4096] = {};
+
 std::string reason()
 {
     return std::strerror(errno);
 }
+#endif
 
 } // namespace
 

@@ -56,6 +56,20 @@ bool readsWithDecimalComma(std::string_view text)
     }
 }
 
+// A result written with a decimal comma, as the spreadsheets of the
+// locales that use one read it: quoted when the comma separates fields.
+// `begin` to `end` holds the result; returns its new end.
+char *withDecimalComma(char *begin, char *end, char separator)
+{
+    std::replace(begin, end, '.', ',');
+    if (separator != ',')
+        return end;
+    std::copy_backward(begin, end, end + 1);
+    *begin = '"';
+    end[1] = '"';
+    return end + 2;
+}
+
 // "1st", "2nd", "3rd", "4th", "11th".
 std::string ordinal(std::uint32_t n)
 {
@@ -252,16 +266,14 @@ void RowProcessor::process(Batch &batch)
         char *t = tail.data();
         for (std::size_t i = 0; i < 5; ++i) {
             *t++ = separator;
-            if (!computed || m_store.result(i).empty())
+            if (!computed)
                 continue;
-            // With a decimal comma, written as its spreadsheets read it.
-            const bool quote = decimalComma && separator == ',';
-            if (quote)
-                *t++ = '"';
-            for (const char16_t c : m_store.result(i))
-                *t++ = decimalComma && c == u'.' ? ',' : static_cast<char>(c);
-            if (quote)
-                *t++ = '"';
+            const std::u16string_view result = m_store.result(i);
+            char *const begin = t;
+            for (const char16_t c : result)
+                *t++ = static_cast<char>(c);
+            if (decimalComma && !result.empty())
+                t = withDecimalComma(begin, t, separator);
         }
         *t++ = separator;
         if (error.empty() && fields <= headerFields) {
