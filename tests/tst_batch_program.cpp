@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +89,7 @@ private slots:
     void outputFiles_data();
     void outputFiles();
     void interruptedAtOnce();
+    void hintOnATerminal();
     void helpAndVersion();
 };
 
@@ -310,6 +312,26 @@ void BatchProgramTest::interruptedAtOnce()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"results.csv"_s});
 #endif
+}
+
+// Started on a terminal with no FILE, it says how to end the input rather
+// than wait without a word.
+void BatchProgramTest::hintOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(u"script"_s);
+    if (script.isEmpty())
+        QSKIP("util-linux's script, which gives a program a terminal, is not here");
+    QProcess process;
+    // The program on a terminal of its own; the end of script's input ends
+    // the program's.
+    process.start(script, {u"-qec"_s, QStringLiteral(CORVANE_BATCH), u"/dev/null"_s});
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray shown = process.readAllStandardOutput();
+    QVERIFY2(shown.contains("corvane-batch: reading the table from the terminal: type or paste "
+                            "it, then end it with Ctrl-D, or give a FILE (see corvane-batch "
+                            "--help)"),
+             shown.constData());
 }
 
 void BatchProgramTest::helpAndVersion()
