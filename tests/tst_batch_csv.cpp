@@ -506,6 +506,9 @@ void BatchCsvTest::units_data()
     row("alkalinity in °dH", "T,pH,TDS,Ca,M-Alkalinity (°dH)", "25,7.5,500,200,8.4", plain,
         converted({"25", "7.5", "500", "200", "149.9232"}),
         "\"M-Alkalinity (°dH)\" is read in °dH and converted to mg/L as CaCO3 × 17.848");
+    row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca,Alk", "S1,77,7.5,500,200,150",
+        withColumns({"Temperature (°F)", "pH", "TDS", "Ca", "Alk"}), worked,
+        "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
     row("total hardness named on purpose", "T,pH,TDS,Hardness,Alk", "25,7.5,500,200,150",
         withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
 
