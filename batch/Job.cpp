@@ -53,7 +53,6 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
     bool writeFailed = !put(header);
 
     std::size_t problems = 0;
-    bool interrupted = false;
     auto write = [&](const Batch &batch) {
         for (const std::string &problem : batch.problems) {
             if (problems < ProblemsShown)
@@ -69,15 +68,12 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
             return false;
         }
         reports.progress(result.rows, batch.inputOffset);
-        interrupted = reports.interrupted();
-        return !interrupted;
+        return true;
     };
     const bool read = !writeFailed && runBatches(reader, layout, options.threads, write);
 
     if (writeFailed)
         return refuse("cannot write the output: " + output.errorString().toStdString());
-    if (interrupted)
-        return refuse("interrupted after " + std::to_string(result.rows) + " rows");
     if (!read)
         return refuse(reader.error());
     if (result.failedRows > 0) {

@@ -19,14 +19,13 @@ enum ExitStatus {
 };
 
 // Where a job reports to: messages for standard error (bytes: they may
-// quote the input as it is), the progress after each batch, and whether the
-// run was interrupted.
+// quote the input as it is) and the progress after each batch. An
+// interruption ends the program where the signal is caught.
 struct JobReports
 {
     std::function<void(const std::string &)> message = [](const std::string &) {};
     std::function<void(std::int64_t rows, std::int64_t bytesRead)> progress
         = [](std::int64_t, std::int64_t) {};
-    std::function<bool()> interrupted = [] { return false; };
 };
 
 struct JobResult
