@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,9 +72,22 @@ void OutputFile::cancel()
 
 void OutputFile::removeTemporaryOnSignal() { }
 
-bool sameFile(int, const QString &)
+// The same volume and file index: one file, whatever path leads to it.
+bool sameFile(int inputHandle, const QString &outputPath)
 {
-    return false;
+    BY_HANDLE_FILE_INFORMATION input{};
+    const auto in = reinterpret_cast<HANDLE>(_get_osfhandle(inputHandle));
+    if (!GetFileInformationByHandle(in, &input))
+        return false;
+    const HANDLE out = CreateFileW(reinterpret_cast<LPCWSTR>(outputPath.utf16()), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION output{};
+    const bool known = GetFileInformationByHandle(out, &output);
+    CloseHandle(out);
+    return known && input.dwVolumeSerialNumber == output.dwVolumeSerialNumber
+           && input.nFileIndexHigh == output.nFileIndexHigh
+           && input.nFileIndexLow == output.nFileIndexLow;
 }
 
 #else
