@@ -5,39 +5,38 @@
 #include <string>
 #include <vector>
 
-#include <QString>
-#include <QStringList>
-#include <QStringView>
+#include "batch/Options.h"
+#include "batch/Units.h"
 
 namespace batch {
 
-// The calculation's five inputs, in the order of the window's boxes Text1 to
-// Text5.
 inline constexpr std::size_t InputCount = 5;
 
-// Where the inputs are in a row, and the names their columns have.
-struct InputColumns
+// One input's column: where it is, its header text as written, and the unit
+// its numbers are converted from (the window's own when `unit.kind` is Same).
+struct InputColumn
 {
-    std::array<std::size_t, InputCount> index{};
-    std::array<QString, InputCount> names;
-    // Empty when every input was found; else what went wrong, in a sentence.
-    QString error;
+    std::size_t index = 0;
+    std::string name;
+    const Unit *unit = nullptr;
+    Quantity quantity = Quantity::Temperature;
 };
 
-// A header name as names are compared: case folded, without blanks, dots,
-// hyphens, underscores or a unit in brackets, so that "T (°C)" is "t" and
-// "M.Alk." is "malk".
-QString comparableName(QStringView name);
+// Where the inputs are in a row, in the order of the window's boxes Text1 to
+// Text5.
+struct InputColumns
+{
+    std::array<InputColumn, InputCount> inputs;
+    // One line for each column whose numbers are converted: what it is read
+    // as. Bytes, as the header's.
+    std::vector<std::string> conversions;
+    // Empty when every input was found in a unit it is read in; else what
+    // went wrong, in a sentence.
+    std::string error;
+};
 
-// Finds the inputs by the names they are known by (inputNameTable).
-InputColumns findInputColumns(const std::vector<std::string> &header);
-
-// Finds the inputs by the five header names given, in the order
-// temperature, pH, TDS, hardness, alkalinity; they are compared as
-// comparableName compares them.
-InputColumns namedInputColumns(const std::vector<std::string> &header, const QStringList &names);
-
-// The accepted names of each input, one line each, for the help text.
-QString inputNameTable();
+// Finds the inputs by the names they are known by (inputNameTable), or as
+// `options.columns` names them, and reads their units.
+InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options);
 
 } // namespace batch

@@ -1,6 +1,7 @@
 #include "batch/Csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace batch {
@@ -9,9 +10,11 @@ namespace {
 
 constexpr std::size_t None = std::string_view::npos;
 
+// A line of nothing but blanks and separators, whichever the separator.
 bool isBlank(std::string_view value)
 {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t'; });
+    return std::all_of(value.begin(), value.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; });
 }
 
 std::size_t find(const char *data, std::size_t from, std::size_t to, char c)
@@ -20,6 +23,25 @@ std::size_t find(const char *data, std::size_t from, std::size_t to, char c)
         return None;
     const void *hit = std::memchr(data + from, c, to - from);
     return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - data) : None;
+}
+
+// The first LF or CR in [from, to).
+std::size_t findLineEnd(const char *data, std::size_t from, std::size_t to)
+{
+    const std::size_t lf = find(data, from, to, '\n');
+    const std::size_t cr = find(data, from, lf == None ? to : lf, '\r');
+    return cr != None ? cr : lf;
+}
+
+// LF, CRLF and lone CR in [from, to), each counted once.
+std::uint32_t countLineEnds(const char *data, std::size_t from, std::size_t to)
+{
+    std::uint32_t count = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == to || data[i + 1] != '\n')))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -31,42 +53,55 @@ CsvParser::CsvParser(char separator, std::size_t limit)
     std::fill(std::begin(m_class), std::end(m_class), Plain);
     m_class[static_cast<unsigned char>(separator)] = Stop;
     m_class[static_cast<unsigned char>('\n')] = Stop;
-    m_class[static_cast<unsigned char>('"')] = Odd;
-    m_class[static_cast<unsigned char>('\r')] = Odd;
+    m_class[static_cast<unsigned char>('\r')] = Stop;
+    m_class[static_cast<unsigned char>('"')] = Quote;
 }
 
 CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bool atEnd,
                                    RecordList &out, std::size_t &next,
                                    std::uint32_t &lineEnds) const
 {
-    // Only the bytes that a record of the longest length can reach are
-    // looked at, so that what is made of a record never depends on how much
-    // of the input happens to have been read after it.
-    if (bytes.size() - std::min(start, bytes.size()) > m_limit + 1) {
-        bytes = bytes.substr(0, start + m_limit + 1);
+    // Only the bytes that a record of the longest length and its line end
+    // can reach are looked at, so that what is made of a record never
+    // depends on how much of the input happens to have been read after it.
+    const std::size_t window = m_limit + 2;
+    if (bytes.size() > start && bytes.size() - start > window) {
+        bytes = bytes.substr(0, start + window);
         atEnd = false;
     }
     const char *const data = bytes.data();
     const std::size_t size = bytes.size();
     if (start >= size)
         return atEnd ? Status::End : Status::NeedMore;
+    // With the whole window held, a field that runs past it is over the
+    // limit; with less, more bytes will tell.
+    const bool full = size - start >= window;
 
     const std::size_t fieldsBefore = out.fields.size();
     const std::size_t unescapedBefore = out.unescaped.size();
-    auto undo = [&](Status status) {
+    auto needMore = [&] {
         out.fields.resize(fieldsBefore);
         out.unescaped.resize(unescapedBefore);
-        return status;
+        return Status::NeedMore;
     };
-    // The record runs past the bytes held: wait for more, unless it has
-    // already grown too long.
-    auto needMore
-        = [&] { return undo(size - start > m_limit ? Status::TooLong : Status::NeedMore); };
 
     Record record;
     record.begin = static_cast<std::uint32_t>(start);
     record.firstField = static_cast<std::uint32_t>(fieldsBefore);
     std::uint32_t lines = 0;
+    // The record is over the limit in the field that starts at `field`: the
+    // fields before it are kept, and the rest of the line, from `resume`,
+    // where no line end can be before the limit, is the caller's to skip.
+    auto tooLong = [&](std::size_t field, std::size_t resume) {
+        record.end = static_cast<std::uint32_t>(field > start ? field - 1 : start);
+        record.problem = CsvProblem::TooLong;
+        record.verbatim = false;
+        record.fieldCount = static_cast<std::uint32_t>(out.fields.size() - fieldsBefore);
+        out.records.push_back(record);
+        next = resume;
+        lineEnds = lines + countLineEnds(data, field, resume);
+        return Status::TooLong;
+    };
     // A line of nothing but blanks and separators; a quoted field, even an
     // empty one, makes a row of it.
     bool blank = true;
@@ -75,30 +110,27 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
         FieldSpan field;
         std::size_t valueBegin = p;
         std::size_t valueEnd = p;
-        // Where the field's text ends: at a separator, a line end (LF, or the
-        // CR of a CRLF) or the end of the input.
+        // Where the field's text ends: at a separator, a line end or the end
+        // of the input.
         std::size_t after = p;
 
         // An unquoted field, or the rest of one after a closing quote, runs
-        // to the separator or the line end; `odd` tells of a quote or CR.
-        auto scanPlain = [&](std::size_t from, bool &odd) {
+        // to the separator or the line end; `quote` tells of a quote in it.
+        auto scanPlain = [&](std::size_t from, bool &quote) {
             std::size_t q = from;
             while (q < size) {
                 const std::uint8_t kind = m_class[static_cast<unsigned char>(data[q])];
                 if (kind == Stop)
                     break;
-                odd |= kind == Odd;
+                quote |= kind == Quote;
                 ++q;
             }
             return q;
         };
-        // Less the CR of a CRLF, or of a CR at the end of the input.
-        auto lessCr = [&](std::size_t from, std::size_t q) {
-            return (q == size || data[q] == '\n') && q > from && data[q - 1] == '\r' ? q - 1 : q;
-        };
 
         if (p < size && data[p] == '"') {
             blank = false;
+            field.quoted = true;
             const std::size_t open = p;
             std::size_t closing = None;
             bool doubled = false;
@@ -106,13 +138,14 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
                 const std::size_t at = find(data, q, size, '"');
                 if (at == None)
                     break;
-                if (at + 1 == size) {
-                    if (!atEnd)
+                if (at + 1 == size && !atEnd) {
+                    // A closing quote or the first of two: more bytes tell,
+                    // and beyond the window it closes too late anyway.
+                    if (!full)
                         return needMore();
-                    closing = at;
                     break;
                 }
-                if (data[at + 1] == '"') {
+                if (at + 1 < size && data[at + 1] == '"') {
                     doubled = true;
                     q = at + 2;
                     continue;
@@ -120,29 +153,24 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
                 closing = at;
                 break;
             }
-            if (closing == None && !atEnd && size - start <= m_limit)
-                return undo(Status::NeedMore);
+            if (closing == None && !atEnd && !full)
+                return needMore();
 
             // A closing quote is well placed before a separator, a line end
             // or the end of the input.
             bool closed = false;
             if (closing != None) {
                 const std::size_t a = closing + 1;
-                if (a == size || data[a] == m_separator || data[a] == '\n') {
-                    closed = true;
-                } else if (data[a] == '\r') {
-                    if (a + 1 == size && !atEnd)
-                        return needMore();
-                    closed = a + 1 == size || data[a + 1] == '\n';
-                }
+                closed = a == size || data[a] == m_separator || data[a] == '\n' || data[a] == '\r';
             }
 
             if (closed) {
                 valueBegin = open + 1;
                 valueEnd = closing;
                 after = closing + 1;
-                lines += static_cast<std::uint32_t>(
-                    std::count(data + valueBegin, data + valueEnd, '\n'));
+                if (after - start > m_limit)
+                    return tooLong(p, after);
+                lines += countLineEnds(data, valueBegin, valueEnd);
                 if (doubled) {
                     field.unescaped = true;
                     field.offset = static_cast<std::uint32_t>(out.unescaped.size());
@@ -156,48 +184,52 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
             } else {
                 record.verbatim = false;
                 const std::size_t lineEnd
-                    = find(data, open + 1, closing == None ? size : closing, '\n');
+                    = findLineEnd(data, open + 1, closing == None ? size : closing);
                 if (lineEnd != None) {
                     // Cut at the first line end inside the quotes.
                     valueBegin = open + 1;
-                    after
-                        = lineEnd > valueBegin && data[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
-                    valueEnd = after;
+                    after = valueEnd = lineEnd;
                     record.problem = CsvProblem::UnclosedQuote;
                 } else if (closing == None) {
+                    // No line end and no closing quote within the limit.
                     if (!atEnd)
-                        return undo(Status::TooLong);
+                        return tooLong(p, open + 1);
                     // Open at the end of the input: the rest is the field.
                     valueBegin = open + 1;
-                    after = size > valueBegin && data[size - 1] == '\r' ? size - 1 : size;
-                    valueEnd = after;
+                    after = valueEnd = size;
                     record.problem = CsvProblem::UnclosedQuote;
                 } else {
                     // Text after the closing quote: the field as written.
-                    bool odd = false;
-                    const std::size_t stop = scanPlain(closing + 1, odd);
-                    if (stop == size && !atEnd)
-                        return needMore();
-                    after = lessCr(closing + 1, stop);
+                    bool quote = false;
+                    const std::size_t stop = scanPlain(closing + 1, quote);
+                    if (stop == size && !atEnd) {
+                        if (!full)
+                            return needMore();
+                        return tooLong(p, closing + 1);
+                    }
                     valueBegin = open;
-                    valueEnd = after;
+                    after = valueEnd = stop;
                     if (record.problem == CsvProblem::None)
                         record.problem = CsvProblem::TextAfterQuote;
                 }
+                if (after - start > m_limit)
+                    return tooLong(p, after);
             }
         } else {
-            bool odd = false;
-            const std::size_t stop = scanPlain(p, odd);
-            if (stop == size && !atEnd)
-                return needMore();
-            after = lessCr(p, stop);
+            bool quote = false;
+            const std::size_t stop = scanPlain(p, quote);
+            if (stop == size && !atEnd) {
+                if (!full)
+                    return needMore();
+                return tooLong(p, p);
+            }
             valueBegin = p;
-            valueEnd = after;
-            // A bare quote or CR is read as written but cannot be copied as
-            // it is: the output quotes the field.
-            if (odd
-                && (find(data, valueBegin, valueEnd, '"') != None
-                    || find(data, valueBegin, valueEnd, '\r') != None))
+            after = valueEnd = stop;
+            if (after - start > m_limit)
+                return tooLong(p, p);
+            // A bare quote is read as written but cannot be copied as it is:
+            // the output quotes the field.
+            if (quote)
                 record.verbatim = false;
         }
 
@@ -205,37 +237,116 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
             field.offset = static_cast<std::uint32_t>(valueBegin);
             field.size = static_cast<std::uint32_t>(valueEnd - valueBegin);
         }
-        blank = blank && isBlank(out.value(bytes, field));
+        blank = blank && !field.quoted && isBlank(out.value(bytes, field));
         out.fields.push_back(field);
 
         if (after < size && data[after] == m_separator) {
             p = after + 1;
             continue;
         }
-        // The end of the record: LF, CRLF, a CR at the end of the input, or
-        // the end of the input.
+        // The end of the record: LF, CRLF, CR, or the end of the input.
         record.end = static_cast<std::uint32_t>(after);
         if (after == size) {
             next = size;
         } else if (data[after] == '\n') {
             next = after + 1;
             ++lines;
+        } else if (after + 1 < size) {
+            next = after + 1 + (data[after + 1] == '\n' ? 1 : 0);
+            ++lines;
         } else {
-            next = std::min(after + 2, size);
-            if (after + 1 < size)
-                ++lines;
+            // A CR last: an LF may follow it.
+            if (!atEnd)
+                return needMore();
+            next = size;
+            ++lines;
         }
         break;
     }
 
-    if (next - start > m_limit)
-        return undo(Status::TooLong);
     lineEnds = lines;
-    if (blank && record.problem == CsvProblem::None)
-        return undo(Status::Blank);
+    if (blank && record.problem == CsvProblem::None) {
+        out.fields.resize(fieldsBefore);
+        out.unescaped.resize(unescapedBefore);
+        return Status::Blank;
+    }
     record.fieldCount = static_cast<std::uint32_t>(out.fields.size() - fieldsBefore);
     out.records.push_back(record);
     return Status::Parsed;
+}
+
+std::optional<std::size_t> lineEndAfter(std::string_view bytes, std::size_t from, bool atEnd)
+{
+    const std::size_t at = findLineEnd(bytes.data(), from, bytes.size());
+    if (at == None) {
+        if (atEnd)
+            return bytes.size();
+        return std::nullopt;
+    }
+    if (bytes[at] == '\n')
+        return at + 1;
+    if (at + 1 < bytes.size())
+        return at + 1 + (bytes[at + 1] == '\n' ? 1 : 0);
+    if (atEnd)
+        return bytes.size();
+    return std::nullopt;
+}
+
+std::optional<char> detectSeparator(std::string_view text, bool atEnd, std::size_t limit)
+{
+    char best = ',';
+    std::uint32_t most = 0;
+    for (const char separator : {',', ';', '\t'}) {
+        const CsvParser parser(separator, limit);
+        RecordList list;
+        std::size_t position = 0;
+        std::uint32_t fields = 0;
+        for (;;) {
+            std::size_t next = 0;
+            std::uint32_t lineEnds = 0;
+            const auto status = parser.parse(text, position, atEnd, list, next, lineEnds);
+            if (status == CsvParser::Status::Blank) {
+                position = next;
+                continue;
+            }
+            if (status == CsvParser::Status::NeedMore)
+                return std::nullopt;
+            if (status != CsvParser::Status::End)
+                fields = list.records.back().fieldCount;
+            break;
+        }
+        if (fields > most) {
+            most = fields;
+            best = separator;
+        }
+    }
+    return best;
+}
+
+bool startsWithUtf16Mark(std::string_view bytes)
+{
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+bool startsWithByteOrderMark(std::string_view bytes)
+{
+    return bytes.starts_with(Utf8Mark) || startsWithUtf16Mark(bytes);
+}
+
+std::optional<std::vector<std::string>> splitList(std::string_view text)
+{
+    const CsvParser parser(',', text.size() + 1);
+    RecordList list;
+    std::size_t next = 0;
+    std::uint32_t lineEnds = 0;
+    const auto status = parser.parse(text, 0, true, list, next, lineEnds);
+    if (status != CsvParser::Status::Parsed || next != text.size() || lineEnds > 0
+        || list.records.front().problem != CsvProblem::None)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    for (const FieldSpan &field : list.fields)
+        fields.emplace_back(list.value(text, field));
+    return fields;
 }
 
 void appendField(std::string &out, std::string_view value, char separator, bool quote)

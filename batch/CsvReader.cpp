@@ -7,64 +7,21 @@
 
 namespace batch {
 
-namespace {
-
-constexpr std::array<char, 3> Separators = {',', ';', '\t'};
-
-std::string_view utf8ByteOrderMark()
-{
-    return "\xEF\xBB\xBF";
-}
-
-} // namespace
-
-std::optional<char> detectSeparator(std::string_view text, bool atEnd)
-{
-    std::array<int, 3> counts{};
-    bool quoted = false;
-    bool blank = true;
-    bool lineEnded = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            blank = false;
-        } else if (quoted) {
-            blank = false;
-        } else if (c == '\n') {
-            if (!blank) {
-                lineEnded = true;
-                break;
-            }
-            counts = {};
-        } else {
-            const auto *separator = std::find(Separators.begin(), Separators.end(), c);
-            if (separator != Separators.end())
-                ++counts[static_cast<std::size_t>(separator - Separators.begin())];
-            else if (c != ' ' && c != '\r')
-                blank = false;
-        }
-    }
-    if (!lineEnded && !atEnd)
-        return std::nullopt;
-    const auto *most = std::max_element(counts.begin(), counts.end());
-    return Separators[static_cast<std::size_t>(most - counts.begin())];
-}
-
-CsvReader::CsvReader(QIODevice &input, const Settings &settings)
+CsvReader::CsvReader(QIODevice &input, const Options &options)
     : m_input(input)
-    , m_settings(settings)
+    , m_options(options)
 {
 }
 
 bool CsvReader::readMore(std::string &bytes, std::size_t atLeast)
 {
-    const std::size_t chunk = std::max(atLeast, m_settings.batchBytes);
+    const std::size_t chunk = std::max(atLeast, m_options.batchBytes);
     const std::size_t old = bytes.size();
     bytes.resize(old + chunk);
     const qint64 got = m_input.read(bytes.data() + old, static_cast<qint64>(chunk));
     if (got < 0) {
         bytes.resize(old);
-        m_error = QStringLiteral("cannot read the input: %1").arg(m_input.errorString());
+        m_error = "cannot read the input: " + m_input.errorString().toStdString();
         return false;
     }
     bytes.resize(old + static_cast<std::size_t>(got));
@@ -74,32 +31,79 @@ bool CsvReader::readMore(std::string &bytes, std::size_t atLeast)
     return true;
 }
 
+// Drops bytes[from] up to the end of its line, reading on as far as that
+// is, and leaves what follows at bytes[from].
+bool CsvReader::skipRestOfLine(std::string &bytes, std::size_t from)
+{
+    for (;;) {
+        if (const auto after = lineEndAfter(bytes, from, m_atEnd)) {
+            if (*after > from && (bytes[*after - 1] == '\n' || bytes[*after - 1] == '\r'))
+                ++m_line;
+            bytes.erase(from, *after - from);
+            return true;
+        }
+        // A CR last may be the first half of a CRLF.
+        const std::size_t keep = !bytes.empty() && bytes.back() == '\r' ? 1 : 0;
+        bytes.erase(from, bytes.size() - from - keep);
+        if (!readMore(bytes, 0))
+            return false;
+    }
+}
+
+// A NUL byte is in no CSV text: a header with one is UTF-16 without its
+// byte-order mark, where every other byte is NUL, or not text at all.
+bool CsvReader::refuseHeaderBytes()
+{
+    const std::string &bytes = m_header.bytes;
+    const auto nuls = std::count(bytes.begin(), bytes.end(), '\0');
+    if (nuls == 0)
+        return false;
+    std::array<std::ptrdiff_t, 2> byParity{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        byParity[i % 2] += bytes[i] == '\0' ? 1 : 0;
+    const auto half = static_cast<std::ptrdiff_t>(bytes.size() / 2);
+    if (std::max(byParity[0], byParity[1]) >= half - 1 && std::min(byParity[0], byParity[1]) == 0)
+        m_error = "the input is UTF-16 text without a byte-order mark; save it as UTF-8 "
+                  "(\"CSV UTF-8\")";
+    else
+        m_error = "line " + std::to_string(m_header.line)
+                  + ": the header holds NUL bytes, which no CSV text has: the input is not a "
+                    "CSV file (a spreadsheet's own file, say)";
+    return true;
+}
+
 bool CsvReader::readHeader()
 {
     while (!m_atEnd && m_pending.size() < 4) {
         if (!readMore(m_pending, 4))
             return false;
     }
-    const std::string_view start(m_pending);
-    if (start.starts_with(utf8ByteOrderMark())) {
+    if (std::string_view(m_pending).starts_with(Utf8Mark)) {
         m_byteOrderMark = true;
-        m_pending.erase(0, utf8ByteOrderMark().size());
-    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-        m_error = QStringLiteral("the input is UTF-16 text; save it as UTF-8 (\"CSV UTF-8\")");
+        m_pending.erase(0, Utf8Mark.size());
+    } else if (startsWithUtf16Mark(m_pending)) {
+        m_error = "the input is UTF-16 text; save it as UTF-8 (\"CSV UTF-8\")";
         return false;
     }
 
-    // Like a record, the first line is looked at no further than the
-    // longest record reaches.
-    std::optional<char> separator = m_settings.separator;
+    // The title lines above the header, read as lines: they need not be CSV.
+    while (m_line < m_options.headerLine) {
+        if (!skipRestOfLine(m_pending, 0))
+            return false;
+        if (m_pending.empty() && m_atEnd) {
+            m_error = "the input ends on line " + std::to_string(m_line)
+                      + ", before the header line " + std::to_string(m_options.headerLine);
+            return false;
+        }
+    }
+
+    std::optional<char> separator = m_options.separator;
     while (!separator) {
-        const bool full = m_pending.size() > m_settings.recordLimit;
-        separator = detectSeparator(
-            std::string_view(m_pending).substr(0, m_settings.recordLimit + 1), m_atEnd || full);
+        separator = detectSeparator(m_pending, m_atEnd, m_options.recordLimit);
         if (!separator && !readMore(m_pending, 0))
             return false;
     }
-    m_parser.emplace(*separator, m_settings.recordLimit);
+    m_parser.emplace(*separator, m_options.recordLimit);
 
     RecordList list;
     std::size_t position = 0;
@@ -114,82 +118,34 @@ bool CsvReader::readHeader()
             if (!readMore(m_pending, 0))
                 return false;
         } else if (status == CsvParser::Status::TooLong) {
-            m_error = QStringLiteral("line %1: the header is longer than %2 bytes")
-                          .arg(m_line)
-                          .arg(m_settings.recordLimit);
+            m_error = "line " + std::to_string(m_line) + ": the header is longer than "
+                      + std::to_string(m_options.recordLimit) + " bytes";
             return false;
         } else if (status == CsvParser::Status::End) {
-            m_error = QStringLiteral("the input is empty: there is no header line");
+            m_error = "the input is empty: there is no header line";
             return false;
         } else {
             const Record &record = list.records.front();
+            m_header.bytes.assign(m_pending, record.begin, record.end - record.begin);
+            m_header.line = m_line;
+            if (refuseHeaderBytes())
+                return false;
             if (record.problem != CsvProblem::None) {
-                m_error = QStringLiteral("line %1: the header is not well-formed CSV (a quote "
-                                         "is not closed where it should be)")
-                              .arg(m_line);
+                m_error = "line " + std::to_string(m_line)
+                          + ": the header is not well-formed CSV (a quote is not closed where it "
+                            "should be)";
                 return false;
             }
             for (std::uint32_t i = 0; i < record.fieldCount; ++i)
                 m_header.names.emplace_back(
                     list.value(m_pending, list.fields[record.firstField + i]));
-            m_header.bytes.assign(m_pending, record.begin, record.end - record.begin);
             m_header.verbatim = record.verbatim;
-            m_header.line = m_line;
             if (record.end < m_pending.size() && m_pending[record.end] == '\r')
-                m_lineEnd = "\r\n";
+                m_lineEnd = next > record.end + 1 ? "\r\n" : "\r";
             m_line += lineEnds;
             m_pending.erase(0, next);
             return true;
         }
-    }
-}
-
-// Drops the record that starts at bytes[start] and is too long to hold,
-// reading on to its end, and leaves what follows it at bytes[start].
-bool CsvReader::skipRecord(std::string &bytes, std::size_t start)
-{
-    // The parser's reading of quotes, without keeping anything.
-    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
-    State state = State::FieldStart;
-    const char separator = m_parser->separator();
-    std::size_t i = start;
-    for (;;) {
-        for (; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            switch (state) {
-            case State::FieldStart:
-            case State::Unquoted:
-                if (c == '"' && state == State::FieldStart)
-                    state = State::Quoted;
-                else if (c == separator)
-                    state = State::FieldStart;
-                else if (c != '\n')
-                    state = State::Unquoted;
-                break;
-            case State::Quoted:
-                if (c == '"')
-                    state = State::QuoteInQuoted;
-                break;
-            case State::QuoteInQuoted:
-                state = c == '"'         ? State::Quoted
-                        : c == separator ? State::FieldStart
-                                         : State::Unquoted;
-                break;
-            }
-            if (c == '\n') {
-                ++m_line;
-                if (state != State::Quoted) {
-                    bytes.erase(start, i + 1 - start);
-                    return true;
-                }
-            }
-        }
-        bytes.resize(start);
-        if (m_atEnd)
-            return true;
-        if (!readMore(bytes, 0))
-            return false;
-        i = start;
     }
 }
 
@@ -199,8 +155,8 @@ bool CsvReader::next(Batch &batch)
         return false;
     batch.clear();
     std::swap(batch.bytes, m_pending);
-    while (!m_atEnd && batch.bytes.size() < m_settings.batchBytes) {
-        if (!readMore(batch.bytes, m_settings.batchBytes - batch.bytes.size()))
+    while (!m_atEnd && batch.bytes.size() < m_options.batchBytes) {
+        if (!readMore(batch.bytes, m_options.batchBytes - batch.bytes.size()))
             return false;
     }
 
@@ -218,18 +174,13 @@ bool CsvReader::next(Batch &batch)
             m_line += lineEnds;
             position = next;
             continue;
-        case CsvParser::Status::TooLong: {
-            Record record;
-            record.begin = record.end = static_cast<std::uint32_t>(position);
-            record.firstField = static_cast<std::uint32_t>(list.fields.size());
-            record.line = m_line;
-            record.problem = CsvProblem::TooLong;
-            record.verbatim = false;
-            list.records.push_back(record);
-            if (!skipRecord(batch.bytes, position))
+        case CsvParser::Status::TooLong:
+            list.records.back().line = m_line;
+            m_line += lineEnds;
+            position = next;
+            if (!skipRestOfLine(batch.bytes, position))
                 return false;
             continue;
-        }
         case CsvParser::Status::End:
             m_finished = true;
             batch.inputOffset = m_bytesRead;

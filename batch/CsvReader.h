@@ -7,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include <QString>
-
 #include "batch/Batch.h"
 #include "batch/Csv.h"
+#include "batch/Options.h"
 
 class QIODevice;
 
@@ -26,37 +25,23 @@ struct Header
     std::uint64_t line = 0;
 };
 
-// The separator that the first line that is not blank uses most often
-// outside quotes: comma, semicolon or tab, in that order when counts tie; a
-// comma when it uses none. Nothing while `text` holds no whole such line and
-// more is to come.
-std::optional<char> detectSeparator(std::string_view text, bool atEnd);
-
 // Reads CSV from a device in batches of records, holding no more than a
-// batch and one record at a time.
+// batch and one record at a time. It only buffers: the syntax is the CSV
+// module's.
 class CsvReader
 {
 public:
-    struct Settings
-    {
-        // Detected from the header line when not given.
-        std::optional<char> separator;
-        // Bytes read for each batch.
-        std::size_t batchBytes = 32 * 1024;
-        std::size_t recordLimit = RecordLimit;
-    };
+    CsvReader(QIODevice &input, const Options &options);
 
-    CsvReader(QIODevice &input, const Settings &settings);
-
-    // Reads a UTF-8 byte-order mark if there is one, picks the separator and
-    // reads the header. False when the input has no header or cannot be
-    // read; error() tells why.
+    // Reads a UTF-8 byte-order mark if there is one, skips the title lines,
+    // picks the separator and reads the header. False when the input has no
+    // header or cannot be read; error() tells why.
     bool readHeader();
 
     const Header &header() const { return m_header; }
     char separator() const { return m_parser ? m_parser->separator() : ','; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }
-    // The header's line end, "\r\n" or "\n", for the output to use.
+    // The header's line end, "\r\n", "\n" or "\r", for the output to use.
     const std::string &lineEnd() const { return m_lineEnd; }
 
     // Fills `batch` with the next records: at least one, and about
@@ -64,15 +49,17 @@ public:
     // be read (error() is then not empty).
     bool next(Batch &batch);
 
-    QString error() const { return m_error; }
+    // Bytes: a message may quote the input.
+    const std::string &error() const { return m_error; }
     std::int64_t bytesRead() const { return m_bytesRead; }
 
 private:
     bool readMore(std::string &bytes, std::size_t atLeast);
-    bool skipRecord(std::string &bytes, std::size_t start);
+    bool skipRestOfLine(std::string &bytes, std::size_t from);
+    bool refuseHeaderBytes();
 
     QIODevice &m_input;
-    Settings m_settings;
+    const Options &m_options;
     std::optional<CsvParser> m_parser;
     std::string m_pending;
     Header m_header;
@@ -82,7 +69,7 @@ private:
     bool m_finished = false;
     std::uint64_t m_line = 1;
     std::int64_t m_bytesRead = 0;
-    QString m_error;
+    std::string m_error;
 };
 
 } // namespace batch

@@ -17,35 +17,30 @@ constexpr std::size_t ProblemsShown = 20;
 
 } // namespace
 
-JobResult runJob(QIODevice &input, QIODevice &output, const JobOptions &options,
+JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
                  const JobReports &reports)
 {
     JobResult result;
-    auto refuse = [&](const QString &message) {
+    auto refuse = [&](const std::string &message) {
         reports.message(message);
         result.status = Refused;
         return result;
     };
 
-    CsvReader::Settings settings;
-    settings.separator = options.separator;
-    settings.batchBytes = options.batchBytes;
-    settings.recordLimit = options.recordLimit;
-    CsvReader reader(input, settings);
+    CsvReader reader(input, options);
     if (!reader.readHeader())
         return refuse(reader.error());
 
     Layout layout;
+    layout.options = &options;
     layout.separator = reader.separator();
     layout.lineEnd = reader.lineEnd();
     layout.headerFields = reader.header().names.size();
-    layout.decimalComma = options.decimalComma;
-    layout.recordLimit = options.recordLimit;
-    layout.columns = options.columns.isEmpty()
-                         ? findInputColumns(reader.header().names)
-                         : namedInputColumns(reader.header().names, options.columns);
-    if (!layout.columns.error.isEmpty())
+    layout.columns = findInputColumns(reader.header().names, options);
+    if (!layout.columns.error.empty())
         return refuse(layout.columns.error);
+    for (const std::string &conversion : layout.columns.conversions)
+        reports.message(conversion);
 
     auto put = [&output](std::string_view bytes) {
         return output.write(bytes.data(), static_cast<qint64>(bytes.size()))
@@ -58,14 +53,12 @@ JobResult runJob(QIODevice &input, QIODevice &output, const JobOptions &options,
     bool writeFailed = !put(header);
 
     std::size_t problems = 0;
-    bool interrupted = false;
     auto write = [&](const Batch &batch) {
         for (const std::string &problem : batch.problems) {
             if (problems < ProblemsShown)
-                reports.message(QString::fromStdString(problem));
+                reports.message(problem);
             else if (problems == ProblemsShown)
-                reports.message(
-                    QStringLiteral("further CSV errors are reported in the error column only"));
+                reports.message("further CSV errors are reported in the error column only");
             ++problems;
         }
         result.rows += batch.rows;
@@ -75,21 +68,17 @@ JobResult runJob(QIODevice &input, QIODevice &output, const JobOptions &options,
             return false;
         }
         reports.progress(result.rows, batch.inputOffset);
-        interrupted = reports.interrupted();
-        return !interrupted;
+        return true;
     };
     const bool read = !writeFailed && runBatches(reader, layout, options.threads, write);
 
     if (writeFailed)
-        return refuse(QStringLiteral("cannot write the output: %1").arg(output.errorString()));
-    if (interrupted)
-        return refuse(QStringLiteral("interrupted after %1 rows").arg(result.rows));
+        return refuse("cannot write the output: " + output.errorString().toStdString());
     if (!read)
         return refuse(reader.error());
     if (result.failedRows > 0) {
-        reports.message(QStringLiteral("%1 of %2 rows failed; the error column tells why")
-                            .arg(result.failedRows)
-                            .arg(result.rows));
+        reports.message(std::to_string(result.failedRows) + " of " + std::to_string(result.rows)
+                        + " rows failed; the error column tells why");
         result.status = SomeFailed;
     }
     return result;

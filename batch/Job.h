@@ -3,12 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <string>
 
-#include <QString>
-#include <QStringList>
-
-#include "batch/Csv.h"
+#include "batch/Options.h"
 
 class QIODevice;
 
@@ -21,25 +18,14 @@ enum ExitStatus {
     Refused = 2,    // a usage or I/O error, or a header without the inputs
 };
 
-struct JobOptions
-{
-    std::optional<char> separator;
-    // The header names of the five inputs; empty to find them by name.
-    QStringList columns;
-    bool decimalComma = false;
-    int threads = 1;
-    std::size_t recordLimit = RecordLimit;
-    std::size_t batchBytes = 32 * 1024;
-};
-
-// Where a job reports to: messages for standard error, the progress after
-// each batch, and whether the run was interrupted.
+// Where a job reports to: messages for standard error (bytes: they may
+// quote the input as it is) and the progress after each batch. An
+// interruption ends the program where the signal is caught.
 struct JobReports
 {
-    std::function<void(const QString &)> message = [](const QString &) {};
+    std::function<void(const std::string &)> message = [](const std::string &) {};
     std::function<void(std::int64_t rows, std::int64_t bytesRead)> progress
         = [](std::int64_t, std::int64_t) {};
-    std::function<bool()> interrupted = [] { return false; };
 };
 
 struct JobResult
@@ -51,7 +37,7 @@ struct JobResult
 
 // Reads CSV from `input`, computes every row and writes the table to
 // `output`. Nothing is written when the header is refused.
-JobResult runJob(QIODevice &input, QIODevice &output, const JobOptions &options,
+JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
                  const JobReports &reports = {});
 
 } // namespace batch

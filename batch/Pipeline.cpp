@@ -22,7 +22,7 @@ bool runBatches(CsvReader &reader, const Layout &layout, int threads,
             if (!write(batch))
                 return false;
         }
-        return reader.error().isEmpty();
+        return reader.error().empty();
     }
 
     // Enough batches for every thread to have one in hand and one waiting,
@@ -103,7 +103,7 @@ bool runBatches(CsvReader &reader, const Layout &layout, int threads,
         Batch *batch = idle.back();
         if (!reader.next(*batch)) {
             reading = false;
-            if (!reader.error().isEmpty()) {
+            if (!reader.error().empty()) {
                 stop();
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,9 @@
 
 #include "batch/RowStore.h"
 #include "calc/IndexCalculator.h"
+#include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "runtime/ShortText.h"
 
 namespace batch {
 
@@ -18,28 +21,65 @@ namespace {
 constexpr std::array<const char *, 6> OutputColumns
     = {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius", "error"};
 
-// A long text is cut, as the window cuts it in its error box: its beginning
-// is enough to find it.
-QString shortened(const QString &text)
+constexpr std::string_view CsvError = "CSV error on line ";
+
+bool isDigit(char c)
 {
-    constexpr qsizetype Longest = 60;
-    if (text.size() <= Longest)
-        return text;
-    return text.left(Longest - 1) + QChar(0x2026); // horizontal ellipsis
+    return c >= '0' && c <= '9';
 }
 
-// "7,5" and the like: a number written with a decimal comma.
-bool looksLikeDecimalComma(const QString &text)
+// "1,234" and "1,500.5": a digit, a comma and exactly three digits, which
+// may as well group thousands as mark decimals.
+bool hasThousandsComma(std::string_view text)
 {
-    const QString trimmed = text.trimmed();
-    const qsizetype comma = trimmed.indexOf(u',');
+    for (std::size_t i = 1; i + 3 < text.size(); ++i) {
+        if (text[i] == ',' && isDigit(text[i - 1]) && isDigit(text[i + 1]) && isDigit(text[i + 2])
+            && isDigit(text[i + 3]) && (i + 4 == text.size() || !isDigit(text[i + 4])))
+            return true;
+    }
+    return false;
+}
+
+// "7,5" and the like: a number once its comma is a point.
+bool readsWithDecimalComma(std::string_view text)
+{
+    QString point = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const qsizetype comma = point.indexOf(u',');
     if (comma < 0)
         return false;
-    QString point = trimmed;
     point[comma] = u'.';
-    bool ok = false;
-    point.toDouble(&ok);
-    return ok;
+    try {
+        runtime::Num(point);
+        return true;
+    } catch (const runtime::RunTimeError &) {
+        return false;
+    }
+}
+
+// A result written with a decimal comma, as the spreadsheets of the
+// locales that use one read it: quoted when the comma separates fields.
+// `begin` to `end` holds the result; returns its new end.
+char *withDecimalComma(char *begin, char *end, char separator)
+{
+    std::replace(begin, end, '.', ',');
+    if (separator != ',')
+        return end;
+    std::copy_backward(begin, end, end + 1);
+    *begin = '"';
+    end[1] = '"';
+    return end + 2;
+}
+
+// "1st", "2nd", "3rd", "4th", "11th".
+std::string ordinal(std::uint32_t n)
+{
+    const std::uint32_t last = n % 10;
+    const bool teen = n % 100 / 10 == 1;
+    const char *suffix = teen || last == 0 || last > 3 ? "th"
+                         : last == 1                   ? "st"
+                         : last == 2                   ? "nd"
+                                                       : "rd";
+    return std::to_string(n) + suffix;
 }
 
 std::string limitText(std::size_t limit)
@@ -56,8 +96,7 @@ std::string outputHeader(const Header &header, const Layout &layout)
 {
     // A first name that begins as a byte-order mark would be taken for one
     // when the output is read; in quotes it is not.
-    const bool markFirst
-        = !header.names.empty() && header.names.front().starts_with("\xEF\xBB\xBF");
+    const bool markFirst = !header.names.empty() && startsWithByteOrderMark(header.names.front());
     std::string out;
     if (header.verbatim && !markFirst) {
         out = header.bytes;
@@ -81,112 +120,175 @@ RowProcessor::RowProcessor(const Layout &layout)
 {
 }
 
-std::string RowProcessor::compute(const Batch &batch, const Record &record, bool &computed)
+std::string RowProcessor::inputQuoted(std::size_t input) const
+{
+    return m_layout.columns.inputs[input].name + ": \"" + runtime::shortenedUtf8(m_fields[input])
+           + '"';
+}
+
+std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record)
+{
+    const Options &options = *m_layout.options;
+    for (std::size_t i = 0; i < InputCount; ++i) {
+        const InputColumn &column = m_layout.columns.inputs[i];
+        const std::string_view field = batch.records.value(
+            batch.bytes, batch.records.fields[record.firstField + column.index]);
+        m_fields[i] = field;
+        m_converted[i].reset();
+        // Where the comma is the decimal mark, a point groups thousands.
+        if (options.decimalComma && field.find('.') != std::string_view::npos)
+            return inputQuoted(i)
+                   + " holds a point, which is not read with --decimal-comma (there it would "
+                     "group thousands): write the number without it";
+        m_store.setInput(i, field, options.decimalComma);
+        if (column.unit->kind == Unit::Kind::Same)
+            continue;
+        // A text that is not a number is left as it is, for the calculation
+        // to refuse in its turn.
+        double value = 0;
+        try {
+            value = runtime::Num(m_store.inputText(i));
+        } catch (const runtime::RunTimeError &) {
+            continue;
+        }
+        const double converted = toWindowUnit(*column.unit, value, options.tdsFactor.value_or(0));
+        if (!std::isfinite(converted))
+            return inputQuoted(i) + " in " + column.unit->name
+                   + " is beyond the range of a double once converted";
+        m_converted[i] = converted;
+        m_store.setInputText(i, runtime::StrText(converted).view());
+    }
+    return {};
+}
+
+std::string RowProcessor::compute(const Batch &batch, const Record &record, std::uint32_t fields,
+                                  bool &computed)
 {
     computed = false;
-    auto line = [&record] { return "CSV error on line " + std::to_string(record.line) + ": "; };
+    const std::size_t headerFields = m_layout.headerFields;
+    auto line = [&record] { return std::string(CsvError) + std::to_string(record.line) + ": "; };
     switch (record.problem) {
     case CsvProblem::UnclosedQuote:
         return line() + "a quoted field is not closed; it was read to the end of its line";
     case CsvProblem::TextAfterQuote:
         return line() + "text follows a closing quote; the field was read as written";
     case CsvProblem::TooLong:
-        return line() + "the record is longer than " + limitText(m_layout.recordLimit)
-               + "; its fields were left out";
+        return line() + "the record is longer than " + limitText(m_layout.options->recordLimit)
+               + "; its fields from the " + ordinal(record.fieldCount + 1) + " on were left out";
     case CsvProblem::None:
         break;
     }
-    if (record.fieldCount != m_layout.headerFields) {
-        std::string text = line() + std::to_string(record.fieldCount)
-                           + " fields where the header has "
-                           + std::to_string(m_layout.headerFields);
-        if (m_layout.decimalComma && m_layout.separator == ','
-            && record.fieldCount > m_layout.headerFields)
+    if (fields != headerFields) {
+        std::string text = line() + std::to_string(fields) + " fields where the header has "
+                           + std::to_string(headerFields);
+        if (fields > headerFields)
+            text += "; the extra ones follow the error column";
+        if (m_layout.options->decimalComma && m_layout.separator == ',' && fields > headerFields)
             text += "; with --decimal-comma and the comma separator, a number with a decimal "
                     "comma must be quoted, as \"7,5\"";
         return text;
     }
 
-    std::array<std::string_view, InputCount> inputs;
-    for (std::size_t i = 0; i < InputCount; ++i) {
-        inputs[i] = batch.records.value(
-            batch.bytes, batch.records.fields[record.firstField + m_layout.columns.index[i]]);
-        m_store.setInput(i, inputs[i], m_layout.decimalComma);
-    }
+    std::string refused = prepareInputs(batch, record);
+    if (!refused.empty())
+        return refused;
     computed = true;
     try {
         IndexCalculator::run(m_store);
         return {};
     } catch (const runtime::RunTimeError &error) {
-        QString text
-            = QStringLiteral("Run-time error %1: %2").arg(error.number()).arg(error.description());
+        std::string text = "Run-time error " + std::to_string(error.number()) + ": "
+                           + error.description().toStdString();
         const int slot = RowStore::slotOf(error.box());
         if (slot >= 0 && slot < static_cast<int>(InputCount)) {
             const auto input = static_cast<std::size_t>(slot);
-            const QString typed = QString::fromUtf8(inputs[input].data(),
-                                                    static_cast<qsizetype>(inputs[input].size()));
-            text += QStringLiteral(" (%1: \"%2\")")
-                        .arg(m_layout.columns.names[input], shortened(typed));
-            if (error.number() == runtime::RunTimeError::TypeMismatch && !m_layout.decimalComma
-                && looksLikeDecimalComma(typed))
-                text += QStringLiteral("; a decimal comma needs --decimal-comma");
+            text += " (" + inputQuoted(input) + ')';
+            if (error.number() == runtime::RunTimeError::TypeMismatch
+                && !m_layout.options->decimalComma) {
+                if (hasThousandsComma(m_fields[input]))
+                    text += "; its comma may group thousands, which is never read, or mark "
+                            "decimals, which only --decimal-comma reads";
+                else if (readsWithDecimalComma(m_fields[input]))
+                    text += "; a decimal comma needs --decimal-comma";
+            }
         }
-        return text.toStdString();
+        return text;
     }
 }
 
 void RowProcessor::process(Batch &batch)
 {
     const char separator = m_layout.separator;
+    const std::size_t headerFields = m_layout.headerFields;
+    const bool decimalComma = m_layout.options->decimalComma;
     const std::string_view bytes(batch.bytes);
+    const RecordList &list = batch.records;
     std::string &out = batch.output;
-    out.reserve(bytes.size() + batch.records.records.size() * 96);
-    for (const Record &record : batch.records.records) {
+    out.reserve(bytes.size() + list.records.size() * 96);
+    for (const Record &record : list.records) {
         ++batch.rows;
+        // A separator at the end of a data row, where the header has none,
+        // gives an empty field that stands under no heading: it is dropped.
+        std::uint32_t fields = record.fieldCount;
+        bool trailing = false;
+        if (fields == headerFields + 1 && record.problem == CsvProblem::None) {
+            const FieldSpan &last = list.fields[record.firstField + fields - 1];
+            trailing = !last.quoted && last.size == 0;
+            fields -= trailing ? 1 : 0;
+        }
         bool computed = false;
-        const std::string error = compute(batch, record, computed);
+        const std::string error = compute(batch, record, fields, computed);
         if (!error.empty()) {
             ++batch.failedRows;
-            if (!computed)
+            // Malformed lines are told on standard error too.
+            if (error.starts_with(CsvError))
                 batch.problems.push_back(error);
         }
 
-        if (record.verbatim) {
-            out.append(bytes.substr(record.begin, record.end - record.begin));
+        const std::size_t shown = std::min<std::size_t>(fields, headerFields);
+        if (record.verbatim && fields <= headerFields) {
+            const std::uint32_t end = record.end - (trailing ? 1 : 0);
+            out.append(bytes.substr(record.begin, end - record.begin));
         } else {
-            for (std::uint32_t i = 0; i < record.fieldCount; ++i) {
+            for (std::size_t i = 0; i < shown; ++i) {
                 if (i > 0)
                     out += separator;
-                appendField(out,
-                            batch.records.value(bytes, batch.records.fields[record.firstField + i]),
-                            separator);
+                appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
             }
         }
         // A short row is made as long as the header, so that the results
         // stand in their columns.
-        for (std::size_t i = std::max<std::size_t>(record.fieldCount, 1); i < m_layout.headerFields;
-             ++i)
+        for (std::size_t i = std::max<std::size_t>(shown, 1); i < headerFields; ++i)
             out += separator;
 
         // The results are ASCII and no longer than 22 characters each.
-        std::array<char, 6 * 24 + 2> tail;
+        std::array<char, 6 * 26 + 2> tail;
         char *t = tail.data();
         for (std::size_t i = 0; i < 5; ++i) {
             *t++ = separator;
-            if (computed) {
-                for (const char16_t c : m_store.result(i))
-                    *t++ = static_cast<char>(c);
-            }
+            if (!computed)
+                continue;
+            const std::u16string_view result = m_store.result(i);
+            char *const begin = t;
+            for (const char16_t c : result)
+                *t++ = static_cast<char>(c);
+            if (decimalComma && !result.empty())
+                t = withDecimalComma(begin, t, separator);
         }
         *t++ = separator;
-        if (error.empty()) {
+        if (error.empty() && fields <= headerFields) {
             t = std::copy(m_layout.lineEnd.begin(), m_layout.lineEnd.end(), t);
             out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-        } else {
-            out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-            appendField(out, error, separator);
-            out += m_layout.lineEnd;
+            continue;
         }
+        out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
+        appendField(out, error, separator);
+        // The fields beyond the header's, after the error that tells of them.
+        for (std::size_t i = headerFields; i < fields; ++i) {
+            out += separator;
+            appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
+        }
+        out += m_layout.lineEnd;
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "batch/Batch.h"
 #include "batch/Columns.h"
 #include "batch/CsvReader.h"
+#include "batch/Options.h"
 #include "batch/RowStore.h"
 
 namespace batch {
@@ -14,12 +17,11 @@ namespace batch {
 // for every row and every thread.
 struct Layout
 {
+    const Options *options = nullptr;
     char separator = ',';
     std::string lineEnd = "\n";
     std::size_t headerFields = 0;
     InputColumns columns;
-    bool decimalComma = false;
-    std::size_t recordLimit = RecordLimit;
 };
 
 // The output header: the input's, then pHs, pHeq, Ryznar, Langelier,
@@ -27,7 +29,8 @@ struct Layout
 std::string outputHeader(const Header &header, const Layout &layout);
 
 // Computes the rows of batches: each record's fields as they came, then the
-// five results and the error column. One for each thread.
+// five results and the error column, then the fields of a row longer than
+// the header. One for each thread.
 class RowProcessor
 {
 public:
@@ -36,11 +39,22 @@ public:
     void process(Batch &batch);
 
 private:
+    // Puts the row's inputs into the store, converted to the window's units.
+    // The error column's text when an input cannot be given, else empty.
+    std::string prepareInputs(const Batch &batch, const Record &record);
     // The error column's text, or empty when the row was computed whole.
-    std::string compute(const Batch &batch, const Record &record, bool &computed);
+    std::string compute(const Batch &batch, const Record &record, std::uint32_t fields,
+                        bool &computed);
+    // The error column's words for an input: "TDS: "abc"".
+    std::string inputQuoted(std::size_t input) const;
 
     const Layout &m_layout;
     RowStore m_store;
+    // The row's input fields as they came, and the values of those that
+    // were converted, in the window's units (their number text is in the
+    // store).
+    std::array<std::string_view, InputCount> m_fields;
+    std::array<std::optional<double>, InputCount> m_converted;
 };
 
 } // namespace batch

@@ -57,6 +57,11 @@ void RowStore::setInput(std::size_t input, std::string_view utf8, bool decimalCo
                 static_cast<std::size_t>(decoded.size()));
 }
 
+void RowStore::setInputText(std::size_t input, QStringView text)
+{
+    m_texts[input].assign(text.utf16(), static_cast<std::size_t>(text.size()));
+}
+
 QString RowStore::text(const QString &box) const
 {
     const int slot = slotOf(box);

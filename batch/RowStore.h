@@ -29,6 +29,10 @@ public:
     // `decimalComma`, every comma is read as a point.
     void setInput(std::size_t input, std::string_view utf8, bool decimalComma);
 
+    // Replaces the text of input 0 to 4, with a number text say.
+    void setInputText(std::size_t input, QStringView text);
+    QStringView inputText(std::size_t input) const { return m_texts[input]; }
+
     QString text(const QString &box) const override;
     void setText(const QString &box, QStringView text) override;
 

@@ -9,33 +9,49 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "runtime/Version.h"
 #include "batch/Columns.h"
+#include "batch/Csv.h"
 #include "batch/Job.h"
+#include "batch/OutputFile.h"
 #include "batch/Progress.h"
+#include "runtime/NumberText.h"
+#include "runtime/RunTimeError.h"
 
 namespace {
 
-volatile std::sig_atomic_t interruption = 0;
-
-// The run stops after the batch in hand, and an -o file is not written; a
-// second signal ends the program at once.
+// The run ends at once, as the user asked: the -o file keeps what it held
+// and no temporary file is left.
 extern "C" void interrupt(int signal)
 {
-    interruption = signal;
-    std::signal(signal, SIG_DFL);
+    batch::OutputFile::removeTemporaryOnSignal();
+    static const char message[] = "\ncorvane-batch: interrupted\n";
+#ifdef Q_OS_WIN
+    _write(2, message, sizeof message - 1);
+#else
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
+#endif
+    std::_Exit(128 + signal);
+}
+
+// Bytes as they are: a message may quote the input, NUL bytes and all.
+void printError(const std::string &message)
+{
+    const std::string line = "corvane-batch: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void printError(const QString &message)
 {
-    std::fprintf(stderr, "corvane-batch: %s\n", message.toLocal8Bit().constData());
+    printError(message.toStdString());
 }
 
 QString helpEpilogue()
@@ -44,35 +60,60 @@ QString helpEpilogue()
                "\n"
                "Input:\n"
                "  CSV as spreadsheets write it (RFC 4180): quoted fields, doubled quotes and\n"
-               "  line breaks in quotes, LF or CRLF line ends, a UTF-8 byte-order mark. The\n"
-               "  separator is the one of comma, semicolon and tab that the header line uses\n"
-               "  most. Lines that hold nothing but blanks and separators are skipped.\n"
+               "  line breaks in quotes, LF, CRLF or CR line ends, a UTF-8 byte-order mark.\n"
+               "  The separator is the one of comma, semicolon and tab that gives the header\n"
+               "  line the most fields. Lines that hold nothing but blanks and separators are\n"
+               "  skipped; --header-line skips title lines above the header. A record longer\n"
+               "  than 1 MiB keeps the fields that end within it.\n"
                "\n"
-               "Columns:\n"
+               "Columns and units:\n"
                "  The five inputs are found by their names in the header line, compared\n"
-               "  without regard to case, blanks, dots, hyphens, underscores or a unit in\n"
-               "  brackets, so that \"T (°C)\" is T:\n")
+               "  without regard to case, blanks, dots, hyphens and underscores, and read in\n"
+               "  the unit the header gives in brackets or after a comma (\"T (°F)\",\n"
+               "  \"TDS, g/L\"). Without a unit, a column is in the window's unit: °C, mg/L,\n"
+               "  mg/L as CaCO3.\n")
            + batch::inputNameTable()
            + QStringLiteral(
-               "  --columns names them instead, in this order: temperature, pH, TDS,\n"
-               "  hardness, alkalinity. Every other column passes through unchanged.\n"
+               "  A converted column is named on standard error, with how it is converted;\n"
+               "  the calculation then runs on the number text of the converted value. A\n"
+               "  unit not in this table stops the run, as do the quantities that are not\n"
+               "  the window's: total hardness (Hardness, Total hardness, TH) and\n"
+               "  P-alkalinity (P-Alk, Alkalinity (P)). A conductivity in µS/cm or mS/cm is\n"
+               "  used, with --tds-factor, only when there is no TDS column.\n"
+               "  --columns names the five columns instead, in this order: temperature, pH,\n"
+               "  TDS, hardness, alkalinity; each by its number (1 for the first) or its\n"
+               "  header text, quoted when it holds a comma (--columns '1,2,\"TDS, mg/L\",4,5').\n"
+               "  The exact header text, unit included, picks one of two alike columns.\n"
+               "  Every other column passes through unchanged.\n"
+               "\n"
+               "Numbers:\n"
+               "  Read as the window reads them: a point as the decimal mark, and no\n"
+               "  thousands separators; a comma before three digits (1,234) is refused as\n"
+               "  a possible thousands separator. With --decimal-comma, a comma is the\n"
+               "  decimal mark, a point is refused (it would group thousands), and results\n"
+               "  are written with a comma, quoted when the comma is the separator.\n"
                "\n"
                "Output:\n"
                "  Each row as it came, then the columns pHs, pHeq, Ryznar, Langelier,\n"
                "  Puckorius and error. The five results are the texts that the Corvane\n"
-               "  window shows for the same five inputs, and they are read by the same\n"
-               "  rules: a point as the decimal mark, no thousands separators. The error\n"
-               "  column names the input the window would refuse and why, as in\n"
+               "  window shows for the same five inputs. The error column names the input\n"
+               "  the window would refuse and why, as in\n"
                "    Run-time error 13: Type mismatch (TDS: \"abc\")\n"
                "  with the results after it empty, or tells what is wrong with the line's\n"
-               "  CSV. Every row of the input gives one row of the output, in order.\n"
+               "  CSV. A separator at the end of a row is dropped; the fields of a row\n"
+               "  longer than the header follow the error column. Every row of the input\n"
+               "  gives one row of the output, in order.\n"
+               "\n"
+               "  -o FILE writes a regular file whole or not at all, and refuses the input\n"
+               "  file itself; a FIFO or a device, /dev/stdout too, is written straight.\n"
+               "  Ctrl-C ends the run at once, with status 130, and leaves FILE as it was.\n"
                "\n"
                "Exit status:\n"
                "  0  every row was computed\n"
                "  1  some rows failed; their error column tells why, and standard error\n"
                "     how many\n"
                "  2  a usage error, an input or output error, or a header without the five\n"
-               "     inputs; an -o file is then not written\n");
+               "     inputs in units they are read in; an -o file is then not written\n");
 }
 
 std::optional<char> parseSeparator(const QString &text)
@@ -118,13 +159,23 @@ int main(int argc, char *argv[])
         QStringLiteral("separator"));
     const QCommandLineOption columnsOption(
         QStringLiteral("columns"),
-        QStringLiteral("The header names of the temperature, pH, TDS, hardness and alkalinity "
-                       "columns, in that order, as in T,pH,TDS,Ca,Alk."),
-        QStringLiteral("names"));
+        QStringLiteral("The temperature, pH, TDS, hardness and alkalinity columns, in that order, "
+                       "each by its number or its header text, as in T,pH,TDS,Ca,Alk."),
+        QStringLiteral("list"));
+    const QCommandLineOption headerLineOption(
+        QStringLiteral("header-line"),
+        QStringLiteral("The header is on line <n>; the lines above it are skipped."),
+        QStringLiteral("n"));
     const QCommandLineOption decimalCommaOption(
         QStringLiteral("decimal-comma"),
-        QStringLiteral("Read a comma in an input number as a decimal point (7,5 as 7.5). With the "
-                       "comma separator such a number must be quoted."));
+        QStringLiteral("Read a comma in an input number as the decimal mark (7,5 as 7.5), refuse "
+                       "a point, and write results with a comma. With the comma separator such "
+                       "numbers are quoted."));
+    const QCommandLineOption tdsFactorOption(
+        QStringLiteral("tds-factor"),
+        QStringLiteral("With no TDS column, TDS in mg/L is <f> times the conductivity in µS/cm "
+                       "(f is typically 0.55 to 0.7)."),
+        QStringLiteral("f"));
     const QCommandLineOption threadsOption(
         {QStringLiteral("j"), QStringLiteral("threads")},
         QStringLiteral("Compute on <n> threads (default: one for each processor, "
@@ -136,8 +187,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Show this help and exit."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the version and exit."));
-    parser.addOptions({outputOption, separatorOption, columnsOption, decimalCommaOption,
-                       threadsOption, quietOption, helpOption, versionOption});
+    parser.addOptions({outputOption, separatorOption, columnsOption, headerLineOption,
+                       decimalCommaOption, tdsFactorOption, threadsOption, quietOption, helpOption,
+                       versionOption});
 
     auto usageError = [](const QString &message) {
         printError(message + QStringLiteral(" (see corvane-batch --help)"));
@@ -162,7 +214,7 @@ int main(int argc, char *argv[])
     if (files.size() > 1)
         return usageError(QStringLiteral("one input file at most"));
 
-    batch::JobOptions options;
+    batch::Options options;
     if (parser.isSet(separatorOption)) {
         options.separator = parseSeparator(parser.value(separatorOption));
         if (!options.separator)
@@ -170,10 +222,28 @@ int main(int argc, char *argv[])
                                   .arg(parser.value(separatorOption)));
     }
     if (parser.isSet(columnsOption)) {
-        options.columns = parser.value(columnsOption).split(u',');
-        if (options.columns.size() != static_cast<qsizetype>(batch::InputCount))
-            return usageError(QStringLiteral("--columns takes five names, for temperature, pH, "
-                                             "TDS, hardness and alkalinity"));
+        const auto columns = batch::splitList(parser.value(columnsOption).toStdString());
+        if (!columns || columns->size() != batch::InputCount)
+            return usageError(QStringLiteral(
+                "--columns takes five columns, for temperature, pH, TDS, hardness and "
+                "alkalinity, separated by commas, each a number or a header text (in quotes "
+                "when it holds a comma or a quote)"));
+        options.columns = *columns;
+    }
+    if (parser.isSet(headerLineOption)) {
+        bool ok = false;
+        const int line = parser.value(headerLineOption).toInt(&ok);
+        if (!ok || line < 1)
+            return usageError(QStringLiteral("--header-line takes a line number, 1 or more"));
+        options.headerLine = static_cast<std::size_t>(line);
+    }
+    if (parser.isSet(tdsFactorOption)) {
+        try {
+            options.tdsFactor = runtime::Num(parser.value(tdsFactorOption));
+        } catch (const runtime::RunTimeError &) {
+        }
+        if (!options.tdsFactor || !(*options.tdsFactor > 0))
+            return usageError(QStringLiteral("--tds-factor takes a number above 0, as 0.65"));
     }
     options.decimalComma = parser.isSet(decimalCommaOption);
     // Beyond a few threads, reading and writing on the one thread that does
@@ -188,72 +258,76 @@ int main(int argc, char *argv[])
 
     QFile input;
     const QString inputName = files.isEmpty() ? QStringLiteral("-") : files.front();
+    const bool fromStandardInput = inputName == QLatin1String("-");
     const bool inputOpen
-        = inputName == QLatin1String("-")
-              ? input.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
-              : (input.setFileName(inputName),
-                 input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        = fromStandardInput ? input.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                            : (input.setFileName(inputName),
+                               input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!inputOpen) {
         printError(QStringLiteral("cannot read %1: %2").arg(inputName, input.errorString()));
         return batch::Refused;
     }
     std::int64_t inputSize = -1;
-    if (inputName != QLatin1String("-") && QFileInfo(inputName).isFile())
+    if (!fromStandardInput && QFileInfo(inputName).isFile())
         inputSize = input.size();
 
     const QString outputName = parser.value(outputOption);
     const bool toFile = !outputName.isEmpty() && outputName != QLatin1String("-");
-    std::unique_ptr<QFileDevice> output;
-    if (toFile) {
-        output = std::make_unique<QSaveFile>(outputName);
-        output->open(QIODevice::WriteOnly);
-    } else {
-        auto standardOutput = std::make_unique<QFile>();
-        standardOutput->open(fileno(stdout), QIODevice::WriteOnly);
-        output = std::move(standardOutput);
-    }
-    if (!output->isOpen()) {
-        printError(QStringLiteral("cannot write %1: %2").arg(outputName, output->errorString()));
+    if (toFile && batch::sameFile(input.handle(), outputName)) {
+        printError(QStringLiteral("%1 is the input file; give -o another file").arg(outputName));
         return batch::Refused;
     }
-
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
+    batch::OutputFile outputFile;
+    QFile standardOutput;
+    if (toFile) {
+        if (!outputFile.open(outputName)) {
+            printError(outputFile.error());
+            return batch::Refused;
+        }
+    } else if (!standardOutput.open(fileno(stdout), QIODevice::WriteOnly)) {
+        printError(QStringLiteral("cannot write the output: %1").arg(standardOutput.errorString()));
+        return batch::Refused;
+    }
+    QIODevice &output = toFile ? outputFile.device() : standardOutput;
+
+    if (fromStandardInput && batch::Progress::isTerminal(stdin)) {
+#ifdef Q_OS_WIN
+        const char *end = "Ctrl-Z and Enter";
+#else
+        const char *end = "Ctrl-D";
+#endif
+        printError(std::string("reading the table from the terminal: type or paste it, then "
+                               "end it with ")
+                   + end + ", or give a FILE (see corvane-batch --help)");
+    }
     // On a terminal, unless the table itself is being written there.
     const bool showProgress = !parser.isSet(quietOption) && batch::Progress::isTerminal(stderr)
                               && (toFile || !batch::Progress::isTerminal(stdout));
     batch::Progress progress(showProgress ? stderr : nullptr, inputSize);
     batch::JobReports reports;
-    reports.message = [&progress](const QString &message) {
+    reports.message = [&progress](const std::string &message) {
         progress.finish();
         printError(message);
     };
     reports.progress = [&progress](std::int64_t rows, std::int64_t bytesRead) {
         progress.update(rows, bytesRead);
     };
-    reports.interrupted = [] { return interruption != 0; };
 
-    const batch::JobResult result = batch::runJob(input, *output, options, reports);
+    const batch::JobResult result = batch::runJob(input, output, options, reports);
     progress.finish();
     int status = result.status;
     if (toFile) {
-        auto &file = static_cast<QSaveFile &>(*output);
         if (status == batch::Refused) {
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            printError(QStringLiteral("cannot write %1: %2").arg(outputName, file.errorString()));
+            outputFile.cancel();
+        } else if (!outputFile.commit()) {
+            printError(outputFile.error());
             status = batch::Refused;
         }
-    } else if (!output->flush()) {
-        printError(QStringLiteral("cannot write the output: %1").arg(output->errorString()));
+    } else if (!standardOutput.flush()) {
+        printError(QStringLiteral("cannot write the output: %1").arg(standardOutput.errorString()));
         status = batch::Refused;
-    }
-    output.reset();
-    if (interruption != 0) {
-        // Ends as the signal would have ended it, now that nothing is left
-        // half-written.
-        std::signal(interruption, SIG_DFL);
-        std::raise(interruption);
     }
     return status;
 }

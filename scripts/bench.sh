@@ -19,11 +19,13 @@ calculation() {
     "$build_dir/bench/corvane_bench"
 }
 
+# CORVANE_BATCH_BASELINE names another build of corvane-batch to measure in
+# the same run, to compare a change with what it changes.
 batch() {
     echo "== corvane-batch: rows per second and peak memory"
     python3 "$top/bench/batch/measure.py" "$build_dir/bench/batch/corvane_batch_samples" \
         "$build_dir/batch/corvane-batch" "$build_dir/bench/corvane_bench" \
-        "$top/bench/batch/indices.py"
+        "$top/bench/batch/indices.py" ${CORVANE_BATCH_BASELINE:+--baseline "$CORVANE_BATCH_BASELINE"}
 }
 
 # Start-up of the three programs, interleaved. Usage: startup COMMAND

@@ -6,9 +6,18 @@
 # build-fuzz/artifacts/ and can be replayed with
 #   build-fuzz/tests/fuzz/fuzz_calculation FILE   (or fuzz_batch FILE)
 # Usage: scripts/fuzz.sh [libFuzzer option...]
-#   Without options it makes a short fixed run with a fixed seed, as the
-#   test command does, so that a run can be repeated exactly;
-#   e.g. scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
+#   Without options it makes the test command's short run: a fixed seed, a
+#   fixed number of runs and nothing that depends on the machine or the
+#   clock, so that it ends with the same coverage every time, anywhere:
+#   the seed inputs are given in the order of their names (libFuzzer would
+#   list the folders in the file system's order), the corpus is not
+#   reloaded every second, compares do not feed mutations (their operands
+#   include addresses, which differ from run to run), and no input is run
+#   again to look for leaks when its count of allocations looks uneven (Qt
+#   allocates on its own schedule; the sanitizer build of the tests checks
+#   for leaks).
+#   With options, a longer exploratory run, e.g.
+#   scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -26,14 +35,20 @@ given=("$@")
 fuzz() {
     local name=$1 what=$2 corpus=$3 dictionary=$4
     local log="$fuzz_dir/$name.log"
-    local options=("${given[@]}")
-    [[ ${#given[@]} -eq 0 ]] && options=(-runs="$5" -seed=20261213)
+    local options=("${given[@]}") corpora=("$new_inputs/$name" "$corpus")
+    if [[ ${#given[@]} -eq 0 ]]; then
+        local seeds="$new_inputs/$name.seeds"
+        find "$corpus" -type f -print0 | LC_ALL=C sort -z | tr '\0' ',' | sed 's/,$//' >"$seeds"
+        options=(-runs="$5" -seed=20261213 -reload=0 -use_cmp=0 -detect_leaks=0
+            -seed_inputs=@"$seeds")
+        corpora=("$new_inputs/$name")
+    fi
     mkdir -p "$new_inputs/$name"
     echo "Fuzzing $what (${options[*]}), log in $log"
-    if UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_dir/tests/fuzz/$name" \
+    if QT_HASH_SEED=0 UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_dir/tests/fuzz/$name" \
         -timeout=10 -dict="$dictionary" \
         -artifact_prefix="$fuzz_dir/artifacts/" "${options[@]}" \
-        "$new_inputs/$name" "$corpus" >"$log" 2>&1; then
+        "${corpora[@]}" >"$log" 2>&1; then
         grep -E '^(INFO: Seed:|#[0-9]+[[:space:]]+DONE|Done )' "$log" || true
         echo "Fuzzing $what: PASSED"
     else

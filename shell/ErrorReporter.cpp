@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "runtime/ShortText.h"
+
 namespace shell {
 
 namespace {
@@ -13,16 +15,6 @@ ErrorReporter &installedReporter()
 {
     static ErrorReporter reporter = showErrorBox;
     return reporter;
-}
-
-// A pasted page of text would make the box as wide as the screen; its
-// beginning is enough to recognise it.
-QString shortened(const QString &text)
-{
-    constexpr qsizetype Longest = 60;
-    if (text.size() <= Longest)
-        return text;
-    return text.left(Longest - 1) + QChar(0x2026); // horizontal ellipsis
 }
 
 } // namespace
@@ -41,7 +33,7 @@ QString inputLine(const ErrorReport &report)
     // The typed text is isolated from the sentence around it, so that a
     // right-to-left mark or override in it cannot turn the sentence around.
     return QStringLiteral("%1: \u201c\u2068%2\u2069\u201d was not accepted.")
-        .arg(report.input, shortened(report.text));
+        .arg(report.input, runtime::shortened(report.text));
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(QWidget *window, const ErrorReport &report)

@@ -1,7 +1,12 @@
+#include <csignal>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,9 +29,11 @@ struct Ran
 };
 
 Ran runProgram(const QStringList &arguments, const QByteArray &input = {},
-               const QString &folder = {})
+               const QString &folder = {}, const QString &inputFile = {})
 {
     QProcess process;
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     // The system's messages (a missing file, say) in English.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"LC_ALL"_s, u"C"_s);
@@ -34,8 +41,10 @@ Ran runProgram(const QStringList &arguments, const QByteArray &input = {},
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(QStringLiteral(CORVANE_BATCH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
+    if (inputFile.isEmpty()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     Ran ran;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return ran;
@@ -44,6 +53,12 @@ Ran runProgram(const QStringList &arguments, const QByteArray &input = {},
     // Messages are text: Windows ends their lines with CRLF.
     ran.err = process.readAllStandardError().replace("\r\n", "\n");
     return ran;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray contents(const QString &path)
@@ -71,6 +86,10 @@ private slots:
     void outputFileAppearsWhole_data();
     void outputFileAppearsWhole();
     void refusedRunLeavesOutputFileAlone();
+    void outputFiles_data();
+    void outputFiles();
+    void interruptedAtOnce();
+    void hintOnATerminal();
     void helpAndVersion();
 };
 
@@ -93,10 +112,10 @@ void BatchProgramTest::exitStatus_data()
         << QByteArray("corvane-batch: 1 of 2 rows failed; the error column tells why\n");
     QTest::newRow("no input columns")
         << QStringList() << NoInputs << 2 << QByteArray()
-        << QByteArray(
-               "corvane-batch: no column for the hardness (Ca, Ca.H, Calcium hardness or "
-               "Hardness), nor for the alkalinity (Alk, M.Alk., M-Alkalinity or Alkalinity). "
-               "The header has \"T\", \"pH\", \"TDS\"; name the columns with --columns\n");
+        << QByteArray("corvane-batch: no column for the calcium hardness (Ca, Ca.H, Calcium or "
+                      "Calcium hardness), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+                      "M-Alkalinity or Total alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
+                      "name the columns with --columns\n");
     QTest::newRow("unknown option")
         << QStringList{u"--frobnicate"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: Unknown option 'frobnicate'. (see corvane-batch --help)\n");
@@ -106,8 +125,30 @@ void BatchProgramTest::exitStatus_data()
                       "corvane-batch --help)\n");
     QTest::newRow("four columns named")
         << QStringList{u"--columns"_s, u"T,pH,TDS,Ca"_s} << Good << 2 << QByteArray()
-        << QByteArray("corvane-batch: --columns takes five names, for temperature, pH, TDS, "
-                      "hardness and alkalinity (see corvane-batch --help)\n");
+        << QByteArray("corvane-batch: --columns takes five columns, for temperature, pH, TDS, "
+                      "hardness and alkalinity, separated by commas, each a number or a header "
+                      "text (in quotes when it holds a comma or a quote) (see corvane-batch "
+                      "--help)\n");
+    QTest::newRow("columns by number and quoted name")
+        << QStringList{u"--columns"_s, uR"(1,2,"TDS, mg/L",4,5)"_s}
+        << QByteArray("T,pH,\"TDS, mg/L\",Ca,Alk\n25,7.5,500,200,150\n") << 0
+        << "T,pH,\"TDS, mg/L\",Ca,Alk" + GoodOut.mid(15) << QByteArray();
+    QTest::newRow("a unit converted, and told")
+        << QStringList() << QByteArray("T (K),pH,TDS,Ca,Alk\n298.15,7.5,500,200,150\n") << 0
+        << "T (K),pH,TDS,Ca,Alk" + GoodOut.mid(15).replace("\n25,", "\n298.15,")
+        << QByteArray("corvane-batch: \"T (K)\" is read in K and converted to °C as K − 273.15\n");
+    QTest::newRow("title lines skipped") << QStringList{u"--header-line"_s, u"2"_s}
+                                         << "Plant A\n" + Good << 0 << GoodOut << QByteArray();
+    QTest::newRow("TDS from a conductivity")
+        << QStringList{u"--tds-factor"_s, u"0.5"_s}
+        << QByteArray("T,pH,EC (mS/cm),Ca,Alk\n25,7.5,1,200,150\n") << 0
+        << "T,pH,EC (mS/cm),Ca,Alk" + GoodOut.mid(15).replace("\n25,7.5,500,", "\n25,7.5,1,")
+        << QByteArray("corvane-batch: \"EC (mS/cm)\" is a conductivity in mS/cm: TDS is taken as "
+                      "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n");
+    QTest::newRow("no TDS factor")
+        << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --tds-factor takes a number above 0, as 0.65 (see "
+                      "corvane-batch --help)\n");
     QTest::newRow("two input files")
         << QStringList{u"a.csv"_s, u"b.csv"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: one input file at most (see corvane-batch --help)\n");
@@ -154,11 +195,7 @@ void BatchProgramTest::outputFileAppearsWhole()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    {
-        QFile file(folder.filePath(QStringLiteral("samples.csv")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(input);
-    }
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("samples.csv")), input));
     const Ran toStandardOutput = runProgram({u"samples.csv"_s}, {}, folder.path());
     const Ran toFile = runProgram({u"samples.csv"_s, u"-o"_s, u"results.csv"_s}, {}, folder.path());
     QCOMPARE(toFile.status, status);
@@ -175,11 +212,7 @@ void BatchProgramTest::refusedRunLeavesOutputFileAlone()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString results = folder.filePath(QStringLiteral("results.csv"));
-    {
-        QFile file(results);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("earlier results\n");
-    }
+    QVERIFY(writeFile(results, "earlier results\n"));
     const Ran ran = runProgram({u"-o"_s, results}, NoInputs);
     QCOMPARE(ran.status, 2);
     QCOMPARE(contents(results), QByteArray("earlier results\n"));
@@ -191,15 +224,132 @@ void BatchProgramTest::refusedRunLeavesOutputFileAlone()
     QVERIFY(!QFile::exists(folder.filePath(u"new.csv"_s)));
 }
 
+void BatchProgramTest::outputFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Standard input from the input file instead of its name.
+    QTest::addColumn<bool>("redirected");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    // %1 is the folder the run is in.
+    QTest::addColumn<QString>("err");
+
+    const QString input = u"samples.csv"_s;
+    QTest::newRow("the input itself")
+        << QStringList{input, u"-o"_s, input} << false << 2 << QByteArray()
+        << u"corvane-batch: samples.csv is the input file; give -o another file\n"_s;
+    QTest::newRow("a link to the input")
+        << QStringList{input, u"-o"_s, u"link.csv"_s} << false << 2 << QByteArray()
+        << u"corvane-batch: link.csv is the input file; give -o another file\n"_s;
+    QTest::newRow("the input as standard input")
+        << QStringList{u"-o"_s, input} << true << 2 << QByteArray()
+        << u"corvane-batch: samples.csv is the input file; give -o another file\n"_s;
+    QTest::newRow("a device, written straight")
+        << QStringList{input, u"-o"_s, u"/dev/null"_s} << false << 0 << QByteArray() << QString();
+    QTest::newRow("standard output by its name")
+        << QStringList{input, u"-o"_s, u"/dev/stdout"_s} << false << 0 << GoodOut << QString();
+    QTest::newRow("a folder that is not there")
+        << QStringList{input, u"-o"_s, u"missing/results.csv"_s} << false << 2 << QByteArray()
+        << u"corvane-batch: cannot write missing/results.csv: no temporary file can be made in "
+           "its folder %1/missing (No such file or directory)\n"_s;
+}
+
+// -o never destroys the input, writes into what is not a regular file
+// rather than replacing it, and names the folder it could not write in.
+void BatchProgramTest::outputFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, redirected);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+#ifdef Q_OS_WIN
+    QSKIP("links, devices and /dev/stdout as POSIX has them");
+#endif
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString input = folder.filePath(u"samples.csv"_s);
+    QVERIFY(writeFile(input, Good));
+    QVERIFY(QFile::link(input, folder.filePath(u"link.csv"_s)));
+    const Ran ran = runProgram(arguments, {}, folder.path(), redirected ? input : QString());
+    QCOMPARE(ran.err, err.arg(QFileInfo(folder.path()).canonicalFilePath()).toUtf8());
+    QCOMPARE(ran.out, out);
+    QCOMPARE(ran.status, status);
+    QCOMPARE(contents(input), Good);
+    QVERIFY(QFileInfo(u"/dev/null"_s).exists() && !QFileInfo(u"/dev/null"_s).isFile());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({u"link.csv"_s, u"samples.csv"_s}));
+}
+
+// The first Ctrl-C ends a run that waits for its input, at once, and leaves
+// the -o file as it was, with no temporary file beside it.
+void BatchProgramTest::interruptedAtOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("signals and devices as POSIX has them");
+#else
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString results = folder.filePath(u"results.csv"_s);
+    QVERIFY(writeFile(results, "earlier results\n"));
+    QProcess process;
+    process.start(QStringLiteral(CORVANE_BATCH), {u"-o"_s, results});
+    QVERIFY(process.waitForStarted());
+    process.write(Good.left(20));
+    // Under way once its temporary file is there.
+    QElapsedTimer clock;
+    clock.start();
+    while (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size() < 2
+           && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(contents(results), QByteArray("earlier results\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"results.csv"_s});
+#endif
+}
+
+// Started on a terminal with no FILE, it says how to end the input rather
+// than wait without a word.
+void BatchProgramTest::hintOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(u"script"_s);
+    if (script.isEmpty())
+        QSKIP("util-linux's script, which gives a program a terminal, is not here");
+    QProcess process;
+    // The program on a terminal of its own; the end of script's input ends
+    // the program's.
+    process.start(script, {u"-qec"_s, QStringLiteral(CORVANE_BATCH), u"/dev/null"_s});
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    const QByteArray shown = process.readAllStandardOutput();
+    QVERIFY2(shown.contains("corvane-batch: reading the table from the terminal: type or paste "
+                            "it, then end it with Ctrl-D, or give a FILE (see corvane-batch "
+                            "--help)"),
+             shown.constData());
+}
+
 void BatchProgramTest::helpAndVersion()
 {
     const Ran help = runProgram({u"--help"_s});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: corvane-batch [options] [FILE]\n"));
     for (const char *line :
-         {"    temperature:  T or Temperature\n", "    pH:           pH\n",
-          "    TDS:          TDS\n", "    hardness:     Ca, Ca.H, Calcium hardness or Hardness\n",
-          "    alkalinity:   Alk, M.Alk., M-Alkalinity or Alkalinity\n",
+         {"    temperature:      T, Temp or Temperature\n                      in °C, °F or K\n",
+          "    pH:               pH\n    TDS:              TDS\n                      in mg/L or "
+          "g/L\n",
+          "    calcium hardness: Ca, Ca.H, Calcium or Calcium hardness\n                      in "
+          "mg/L as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH or °fH\n",
+          "    M-alkalinity:     Alk, M.Alk., Alkalinity, M-Alkalinity or Total alkalinity\n     "
+          "                 in mg/L as CaCO3, mg/L as HCO3, meq/L, mmol/L or °dH\n",
+          "    conductivity:     EC, Cond or Conductivity\n                      in µS/cm or "
+          "mS/cm\n",
+          "total hardness (Hardness, Total hardness, TH)", "--header-line <n>", "--tds-factor <f>",
           "Exit status:\n  0  every row was computed\n"})
         QVERIFY2(help.out.contains(line), line);
 

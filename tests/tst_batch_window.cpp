@@ -92,7 +92,7 @@ Shown batchRow(const QStringList &inputs)
     QByteArray written;
     QBuffer out(&written);
     out.open(QIODevice::WriteOnly);
-    batch::runJob(in, out, {});
+    batch::runJob(in, out, batch::Options());
 
     // What follows the row as it came: ",pHs,pHeq,Ryznar,Langelier,Puckorius,error".
     Shown shown;
@@ -176,7 +176,9 @@ void BatchWindowTest::sameAsWindow_data()
     row("alkalinity zero", {"25", "7.5", "500", "200", "0"}, false);
     row("decimal comma", {"25", "7,5", "500", "200", "150"}, false,
         "; a decimal comma needs --decimal-comma");
-    row("group separator", {"25", "7.5", "1,500.5", "200", "150"}, false);
+    row("group separator", {"25", "7.5", "1,500.5", "200", "150"}, false,
+        "; its comma may group thousands, which is never read, or mark decimals, which only "
+        "--decimal-comma reads");
     row("fullwidth digits", {"\xef\xbc\x92\xef\xbc\x95", "7.5", "500", "200", "150"}, false);
     row("infinity and hex", {"25", "7.5", "inf", "0x1A", "150"}, false);
     row("beyond a double", {"25", "7.5", "500", "1e400", "150"}, false);

@@ -2,7 +2,7 @@
 """Throughput and memory of corvane-batch, against the calculation alone and
 against a Python script with the same formulas.
 
-    measure.py SAMPLES BATCH BENCH SCRIPT [ROWS]
+    measure.py SAMPLES BATCH BENCH SCRIPT [ROWS] [--baseline OTHER]
 
 SAMPLES writes seeded sample rows, BATCH is corvane-batch, BENCH the
 calculation's benchmark (corvane_bench), SCRIPT the Python script. ROWS
@@ -12,7 +12,9 @@ standard output as the script writes its file, and once more with -o, which
 also syncs the file to disk before renaming it: medians of five runs each.
 The script runs once. Rows per second are taken from the wall-clock time.
 Peak memory is that of corvane-batch reading 1,000 and 10,000,000 rows
-through a pipe.
+through a pipe. With --baseline, OTHER (another build of corvane-batch, an
+earlier one say) is measured in the same way in the same run, so that the
+two compare under the same load.
 """
 
 import csv
@@ -59,8 +61,14 @@ def agreement(ours, theirs):
 
 
 def main():
-    samples, batch, bench, script = sys.argv[1:5]
-    rows = int(sys.argv[5]) if len(sys.argv) > 5 else 1_000_000
+    arguments = sys.argv[1:]
+    baseline = None
+    if "--baseline" in arguments:
+        at = arguments.index("--baseline")
+        baseline = arguments[at + 1]
+        del arguments[at:at + 2]
+    samples, batch, bench, script = arguments[:4]
+    rows = int(arguments[4]) if len(arguments) > 4 else 1_000_000
     threads = os.cpu_count() or 1
     print(f"{threads} processors, load average {os.getloadavg()[0]:.2f} at the start")
 
@@ -74,13 +82,18 @@ def main():
 
         results = []
         synced = os.path.join(folder, "synced.csv")
-        for name, options in (("corvane-batch, 1 thread", ["-j", "1"]),
-                              (f"corvane-batch, {threads} threads", ["-j", str(threads)]),
-                              ("the same, with -o", ["-j", str(threads), "-o", synced])):
-            command = [batch, "-q", *options, table]
+        runs_of = [(batch, "corvane-batch, 1 thread", ["-j", "1"]),
+                   (batch, f"corvane-batch, {threads} threads", ["-j", str(threads)]),
+                   (batch, "the same, with -o", ["-j", str(threads), "-o", synced])]
+        if baseline:
+            runs_of += [(baseline, "baseline, 1 thread", ["-j", "1"]),
+                        (baseline, f"baseline, {threads} threads", ["-j", str(threads)])]
+        for program, name, options in runs_of:
+            command = [program, "-q", *options, table]
             runs = []
             for _ in range(6):  # the first warms the file cache
-                with open(ours if "-o" not in options else os.devnull, "wb") as out:
+                written = ours if program == batch else os.path.join(folder, "baseline.csv")
+                with open(written if "-o" not in options else os.devnull, "wb") as out:
                     runs.append(timed(command, stdout=out))
             runs = runs[1:]
             wall = statistics.median(r[0] for r in runs)

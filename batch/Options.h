@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/Csv.h"
+
+namespace batch {
+
+// What a run is asked to do: the command line's options, read once and
+// passed down to the reader, the columns and the rows as they are.
+struct Options
+{
+    // Detected from the header line when not given.
+    std::optional<char> separator;
+    // The temperature, pH, TDS, hardness and alkalinity columns, each a
+    // 1-based column number or a header text; empty to find them by name.
+    std::vector<std::string> columns;
+    // A comma in an input number is its decimal mark, and results are
+    // written with one.
+    bool decimalComma = false;
+    // TDS from a conductivity in µS/cm, when the table has no TDS column.
+    std::optional<double> tdsFactor;
+    // The line the header is on; the lines above it are titles.
+    std::size_t headerLine = 1;
+    int threads = 1;
+    std::size_t recordLimit = RecordLimit;
+    // Bytes read for each batch.
+    std::size_t batchBytes = 32 * 1024;
+};
+
+} // namespace batch
