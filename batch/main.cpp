@@ -203,7 +203,8 @@ int main(int argc, char *argv[])
         QString help = parser.helpText();
         help.replace(0, help.indexOf(u'\n'),
                      QStringLiteral("Usage: corvane-batch [options] [FILE]"));
-        std::fputs(qPrintable(help + helpEpilogue()), stdout);
+        // UTF-8 on every system, as the messages and the CSV are.
+        std::fputs(qUtf8Printable(help + helpEpilogue()), stdout);
         return 0;
     }
     if (parser.isSet(versionOption)) {

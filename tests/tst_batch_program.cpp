@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 #include "runtime/Version.h"
 #include "tests/Samples.h"
@@ -321,6 +326,23 @@ void BatchProgramTest::hintOnATerminal()
     const QString script = QStandardPaths::findExecutable(u"script"_s);
     if (script.isEmpty())
         QSKIP("util-linux's script, which gives a program a terminal, is not here");
+#ifdef Q_OS_UNIX
+    // A chroot may have /dev without /dev/pts: a terminal can be asked for,
+    // but its other end cannot be opened.
+    bool terminals = false;
+    if (const int controller = ::posix_openpt(O_RDWR | O_NOCTTY); controller >= 0) {
+        const char *name = ::grantpt(controller) == 0 && ::unlockpt(controller) == 0
+                               ? ::ptsname(controller)
+                               : nullptr;
+        if (const int terminal = name ? ::open(name, O_RDWR | O_NOCTTY) : -1; terminal >= 0) {
+            terminals = true;
+            ::close(terminal);
+        }
+        ::close(controller);
+    }
+    if (!terminals)
+        QSKIP("this system gives no pseudo-terminals");
+#endif
     QProcess process;
     // The program on a terminal of its own; the end of script's input ends
     // the program's.
