@@ -5,6 +5,8 @@ build_dir="$top/build"
 
 build_packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
+    # fast_float: exact, locale-free reading of long number texts.
+    libfast-float-dev
     # The GIF and JPEG image plugins, and the xcb and offscreen platforms.
     libqt6gui6
     # Liberation Sans, the Arial-metric font the layout is drawn for.

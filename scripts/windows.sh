@@ -11,7 +11,7 @@ action=${1:-build}
 
 "$top/scripts/deps.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
     binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev \
-    xz-utils wine64 xvfb xauth fonts-liberation2
+    xz-utils wine64 xvfb xauth fonts-liberation2 libfast-float-dev
 
 CORVANE_WINDOWS_QT=$(bash "$top/scripts/windows-qt.sh" | tail -n 1)
 export CORVANE_WINDOWS_QT
