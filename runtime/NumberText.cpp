@@ -201,7 +201,8 @@ qsizetype layOut(TextBuffer text, bool negative, std::span<const char16_t, TextS
     std::size_t out = 0;
     auto put = [&](char16_t c) { text[out++] = c; };
     auto copyBlock = [&](std::size_t from, std::size_t length) {
-        std::ranges::copy(digits.subspan(from, length), text.subspan(out, length).begin());
+        const auto block = digits.subspan(from, length);
+        std::copy(block.begin(), block.end(), text.subspan(out, length).begin());
     };
     if (negative)
         put(u'-');
@@ -253,7 +254,8 @@ constexpr std::array<char16_t, 200> DigitPairs = [] {
 // Writes the two decimal digits of n < 100.
 void putTwoDigits(std::span<char16_t, 2> out, std::uint32_t n)
 {
-    std::ranges::copy(std::span(DigitPairs).subspan(2 * n, 2), out.begin());
+    const auto pair = std::span(DigitPairs).subspan(2 * n, 2);
+    std::copy(pair.begin(), pair.end(), out.begin());
 }
 
 // Writes the four decimal digits of n < 10000.
@@ -339,7 +341,8 @@ qsizetype fastStr(double value, TextBuffer text)
     // divide quickly; zeros after the 15 digits for layOut's whole blocks.
     std::array<char16_t, TextSize> digitText;
     const std::span<char16_t, TextSize> digitSpan(digitText);
-    std::ranges::fill(digitSpan.subspan<15>(), u'0');
+    const auto afterDigits = digitSpan.subspan<15>();
+    std::fill(afterDigits.begin(), afterDigits.end(), u'0');
     const auto high = static_cast<std::uint32_t>(digits / 100000000); // 7 digits
     const auto low = static_cast<std::uint32_t>(digits % 100000000);  // 8 digits
     putFourDigits(digitSpan.subspan<7, 4>(), low / 10000);

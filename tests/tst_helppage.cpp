@@ -247,7 +247,8 @@ void TestHelpPage::glyphsInFont_data()
 // Every character of the page, in the font the page sets it in, has a glyph
 // in that very font: no box for a missing glyph, and no other font standing
 // in. The Persian edition's font is Nazli (fonts-farsiweb); without it the
-// desktop would put some other Arabic-script font in its place.
+// desktop would put some other Arabic-script font in its place. In a browser
+// it is Amiri, the face the web build carries in Nazli's place.
 void TestHelpPage::glyphsInFont()
 {
     QFETCH(Edition, edition);
@@ -255,8 +256,13 @@ void TestHelpPage::glyphsInFont()
     ShownPage shown(edition);
     const QTextDocument *document = shown.page->document();
     const QString family = QFontInfo(helpPage::font(edition)).family();
+#ifdef Q_OS_WASM
+    const QString persianFamily = u"Amiri"_s;
+#else
+    const QString persianFamily = u"Nazli"_s;
+#endif
     if (edition == Edition::Persian)
-        QCOMPARE(family, u"Nazli"_s);
+        QCOMPARE(family, persianFamily);
     int checked = 0;
     forEachFragment(document, [&](const QTextBlock &, const QTextFragment &fragment) {
         const QFont font = fragment.charFormat().font().resolve(document->defaultFont());
