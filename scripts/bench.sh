@@ -53,3 +53,13 @@ if [[ -f "$windows/startup_bare.exe" && -f "$windows/startup_corvane.exe" ]]; th
 else
     echo "== Start-up of the Windows build: skipped, run scripts/windows.sh first"
 fi
+
+# The web build, when this machine has its Qt for WebAssembly: from the load
+# of the page to the main window's first paint in headless Chromium, and the
+# download's size.
+if bash "$top/scripts/web-qt.sh" --check >/dev/null; then
+    echo "== In a browser: page load to the first paint, and the download"
+    bash "$top/scripts/web.sh" bench "$runs"
+else
+    echo "== In a browser: skipped, run scripts/web.sh first"
+fi

@@ -45,15 +45,7 @@ started=$(date +%s)
 # only read by them).
 source_dir=$(qt_source "$work" "$qt_version")
 
-build="$work/build-wasm-$key"
-cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >&2
-cmake --build "$build" >&2
-cmake --install "$build" >&2
-
-# Qt's qt-cmake for wasm reads $EMSDK/.emscripten and runs
+# Qt's configure (when run again) and its qt-cmake for wasm read $EMSDK/.emscripten and runs
 # $EMSDK/upstream/emscripten/emcc; Debian installs emscripten elsewhere, so
 # a folder of links gives it the layout it looks for.
 emsdk="$prefix/emsdk"
@@ -62,6 +54,16 @@ echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$emsdk/.emscripte
 ln -sfn /usr/bin/emcc "$emsdk/upstream/emscripten/emcc"
 ln -sfn /usr/bin/em++ "$emsdk/upstream/emscripten/em++"
 ln -sfn /usr/share/emscripten/cmake "$emsdk/upstream/emscripten/cmake"
+
+export EMSDK="$emsdk" EMSCRIPTEN=/usr/share/emscripten
+
+build="$work/build-wasm-$key"
+cmake -S "$source_dir" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >&2
+cmake --build "$build" >&2
+cmake --install "$build" >&2
 
 touch "$prefix/.complete"
 rm -rf "$build"
