@@ -152,7 +152,7 @@ Scanned scan(QStringView text)
 // the grammar, less a leading '+'. A value beyond the range of a double is
 // refused: one that overflows, and nonzero digits that round to zero, as the
 // C++ library's from_chars refuses them.
-double convertSlowly(QStringView text)
+[[gnu::cold]] double convertSlowly(QStringView text)
 {
     const std::string s = text.toString().toStdString();
     const char *first = s.data();
@@ -200,9 +200,11 @@ qsizetype layOut(TextBuffer text, bool negative, std::span<const char16_t, TextS
     constexpr std::size_t Block = 16;
     std::size_t out = 0;
     auto put = [&](char16_t c) { text[out++] = c; };
-    auto copyBlock = [&](std::size_t from, std::size_t length) {
-        const auto block = digits.subspan(from, length);
-        std::copy(block.begin(), block.end(), text.subspan(out, length).begin());
+    // A block of a fixed length: a few vector moves.
+    auto copyBlock = [&]<std::size_t Length>(std::size_t from) {
+        const auto block = digits.subspan(from).template first<Length>();
+        std::memcpy(text.subspan(out).template first<Length>().data(), block.data(),
+                    block.size_bytes());
     };
     if (negative)
         put(u'-');
@@ -210,7 +212,7 @@ qsizetype layOut(TextBuffer text, bool negative, std::span<const char16_t, TextS
         put(digits[0]);
         if (count > 1) {
             put(u'.');
-            copyBlock(1, Block - 1);
+            copyBlock.operator()<Block - 1>(1);
             out += static_cast<std::size_t>(count - 1);
         }
         put(u'e');
@@ -225,21 +227,28 @@ qsizetype layOut(TextBuffer text, bool negative, std::span<const char16_t, TextS
         put(u'.');
         for (int zeros = -exponent - 1; zeros > 0; --zeros)
             put(u'0');
-        copyBlock(0, Block);
+        copyBlock.operator()<Block>(0);
         out += static_cast<std::size_t>(count);
     } else if (count <= exponent + 1) {
-        copyBlock(0, Block);
+        copyBlock.operator()<Block>(0);
         out += static_cast<std::size_t>(exponent + 1);
     } else {
         const auto whole = static_cast<std::size_t>(exponent + 1);
-        copyBlock(0, Block);
+        copyBlock.operator()<Block>(0);
         out += whole;
         put(u'.');
-        copyBlock(whole, Block - 1);
+        copyBlock.operator()<Block - 1>(whole);
         out += static_cast<std::size_t>(count) - whole;
     }
     return static_cast<qsizetype>(out);
 }
+
+// A buffer of zeros.
+constexpr std::array<char16_t, TextSize> Zeros = [] {
+    std::array<char16_t, TextSize> zeros{};
+    zeros.fill(u'0');
+    return zeros;
+}();
 
 // "00" to "99".
 constexpr std::array<char16_t, 200> DigitPairs = [] {
@@ -254,8 +263,7 @@ constexpr std::array<char16_t, 200> DigitPairs = [] {
 // Writes the two decimal digits of n < 100.
 void putTwoDigits(std::span<char16_t, 2> out, std::uint32_t n)
 {
-    const auto pair = std::span(DigitPairs).subspan(2 * n, 2);
-    std::copy(pair.begin(), pair.end(), out.begin());
+    std::memcpy(out.data(), DigitPairs.data() + 2 * n, out.size_bytes());
 }
 
 // Writes the four decimal digits of n < 10000.
@@ -338,11 +346,9 @@ qsizetype fastStr(double value, TextBuffer text)
     }
 
     // Two digits at a time from a table, in groups of four that 32 bits
-    // divide quickly; zeros after the 15 digits for layOut's whole blocks.
-    std::array<char16_t, TextSize> digitText;
+    // divide quickly, over zeros that follow them for layOut's whole blocks.
+    std::array<char16_t, TextSize> digitText = Zeros;
     const std::span<char16_t, TextSize> digitSpan(digitText);
-    const auto afterDigits = digitSpan.subspan<15>();
-    std::fill(afterDigits.begin(), afterDigits.end(), u'0');
     const auto high = static_cast<std::uint32_t>(digits / 100000000); // 7 digits
     const auto low = static_cast<std::uint32_t>(digits % 100000000);  // 8 digits
     putFourDigits(digitSpan.subspan<7, 4>(), low / 10000);
@@ -362,7 +368,7 @@ qsizetype fastStr(double value, TextBuffer text)
 // to_chars where the C++ library has it for doubles; elsewhere printf's
 // %.15g, which to_chars is defined to equal in the C locale. The library
 // without it is emscripten's, whose printf knows no other locale.
-qsizetype generalStr(double value, TextBuffer text)
+[[gnu::cold]] qsizetype generalStr(double value, TextBuffer text)
 {
     std::array<char, TextSize> buffer{};
 #if defined(__cpp_lib_to_chars)
