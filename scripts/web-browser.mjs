@@ -90,8 +90,11 @@ async function test(base) {
         results.push(result);
         writeFileSync(join(buildDir, 'tests', `${suite}.log`), result.lines.join('\n') + '\n');
         if (!result.ok) {
-            for (const line of result.lines.filter((l) => !l.startsWith('PASS ')))
+            const told = result.lines.filter((l) => !l.startsWith('PASS '));
+            for (const line of told.slice(0, 60))
                 console.log(`  ${line}`);
+            if (told.length > 60)
+                console.log(`  ... (the whole output: build-web/tests/${suite}.log)`);
         }
         const [passed, failed, skipped] = result.counts;
         console.log(`${result.ok ? 'PASS' : 'FAIL'} ${suite}: ${passed} passed, ${failed} failed, `

@@ -98,7 +98,6 @@ export async function shoot(browser, base, outDir) {
     if (!help)
         throw new Error('the help window did not appear on the page');
     await page.screenshot({ path: join(outDir, 'web-help-window.png'), clip: { ...help, ...helpSize } });
-    await page.screenshot({ path: join(outDir, 'web-page.png') });
     await browser.close();
     return true;
 }

@@ -20,8 +20,7 @@ action=${1:-build}
 playwright_version=1.65.1
 
 "$top/scripts/deps.sh" emscripten nodejs npm chromium libfast-float-dev fonts-liberation2 \
-    fonts-hosny-amiri qt6-base-dev qt6-base-dev-tools dpkg-dev cmake ninja-build xz-utils \
-    python3
+    fonts-dejavu-core qt6-base-dev qt6-base-dev-tools dpkg-dev cmake ninja-build xz-utils python3
 
 CORVANE_WEB_QT=$(bash "$top/scripts/web-qt.sh" | tail -n 1)
 export CORVANE_WEB_QT

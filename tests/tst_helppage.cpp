@@ -248,7 +248,7 @@ void TestHelpPage::glyphsInFont_data()
 // in that very font: no box for a missing glyph, and no other font standing
 // in. The Persian edition's font is Nazli (fonts-farsiweb); without it the
 // desktop would put some other Arabic-script font in its place. In a browser
-// it is Amiri, the face the web build carries in Nazli's place.
+// it is DejaVu Sans, which Qt for WebAssembly carries.
 void TestHelpPage::glyphsInFont()
 {
     QFETCH(Edition, edition);
@@ -257,7 +257,7 @@ void TestHelpPage::glyphsInFont()
     const QTextDocument *document = shown.page->document();
     const QString family = QFontInfo(helpPage::font(edition)).family();
 #ifdef Q_OS_WASM
-    const QString persianFamily = u"Amiri"_s;
+    const QString persianFamily = u"DejaVu Sans"_s;
 #else
     const QString persianFamily = u"Nazli"_s;
 #endif
@@ -272,7 +272,9 @@ void TestHelpPage::glyphsInFont()
         // it.
         const QFontMetrics metrics(font);
         const QRawFont raw = QRawFont::fromFont(font);
-        QCOMPARE(raw.familyName(), family);
+        // Family names match without regard to case; in a browser the raw
+        // font reports the name in lower case.
+        QCOMPARE(raw.familyName().toCaseFolded(), family.toCaseFolded());
         const QString text = fragment.text();
         for (const char32_t c : QStringView(text).toUcs4()) {
             // Object replacement and separators stand for rules and breaks,
