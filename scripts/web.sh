@@ -19,8 +19,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 action=${1:-build}
 playwright_version=1.65.1
 
-"$top/scripts/deps.sh" emscripten nodejs npm chromium libfast-float-dev fonts-liberation2 \
+"$top/scripts/deps.sh" emscripten nodejs chromium libfast-float-dev fonts-liberation2 \
     fonts-dejavu-core qt6-base-dev qt6-base-dev-tools dpkg-dev cmake ninja-build xz-utils python3
+# Debian's nodejs comes without npm; some other builds of nodejs carry it.
+command -v npm >/dev/null || "$top/scripts/deps.sh" npm
 
 CORVANE_WEB_QT=$(bash "$top/scripts/web-qt.sh" | tail -n 1)
 export CORVANE_WEB_QT
