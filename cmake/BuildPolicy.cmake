@@ -42,3 +42,12 @@ if(CORVANE_SANITIZE OR CORVANE_FUZZ)
         $<$<BOOL:${CORVANE_FUZZ}>:-fsanitize=fuzzer-no-link>)
     target_link_options(corvane_policy INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Qt for WebAssembly links programs without exception catching, but a
+# run-time error is an exception that the event dispatcher catches: the
+# program's own code is compiled with exceptions, and the link line ends
+# with catching turned on (there a later setting wins over Qt's earlier one).
+if(EMSCRIPTEN)
+    target_compile_options(corvane_policy INTERFACE -fexceptions)
+    target_link_libraries(corvane_policy INTERFACE -fexceptions "-sDISABLE_EXCEPTION_CATCHING=0")
+endif()

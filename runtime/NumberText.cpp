@@ -6,8 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+
+#include <fast_float/fast_float.h>
 
 #include "runtime/RunTimeError.h"
 
@@ -20,10 +24,39 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> ExactPowersOfTen
-    = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// A 128-bit unsigned integer: a GCC and Clang extension (on 64-bit targets
+// and on wasm32), which MinGW's GCC and emscripten's Clang both have.
+__extension__ typedef unsigned __int128 Uint128;
+
+// The exact product of two 64-bit numbers, which needs up to 128 bits. The
+// number-to-text conversion below relies on it being exact.
+Uint128 fullProduct(std::uint64_t a, std::uint64_t b)
+{
+    return Uint128{a} * b;
+}
+
+// 10^0 to 10^22: the powers of ten that a double holds exactly (10^22 =
+// 2^22 * 5^22, and 5^22 < 2^53). Each is kept as 5^k, which fits 64 bits,
+// and k, the power of two: 10^k = 5^k * 2^k.
+constexpr int LargestExactPower = 22;
+constexpr std::array<std::uint64_t, LargestExactPower + 1> PowersOfFive = [] {
+    std::array<std::uint64_t, LargestExactPower + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t &p : powers) {
+        p = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+// 10^k as a double, exact for 0 <= k <= 22.
+constexpr std::array<double, LargestExactPower + 1> PowersOfTen = [] {
+    std::array<double, LargestExactPower + 1> powers{};
+    for (std::size_t k = 0; k < powers.size(); ++k)
+        powers[k]
+            = static_cast<double>(PowersOfFive[k]) * static_cast<double>(std::uint64_t{1} << k);
+    return powers;
+}();
 
 // Reads the digits from p on into `digits`, and returns where they end.
 // Four characters at a time while there are four: one 64-bit word holds
@@ -115,19 +148,27 @@ Scanned scan(QStringView text)
 }
 
 // The general conversion, for numbers whose digits do not fit the fast one:
-// from_chars on the checked text. It takes no leading '+', and a value
-// beyond the range of a double is refused.
-double convertSlowly(QStringView text)
+// fast_float, which is exact and ignores the locale, on the text that passed
+// the grammar, less a leading '+'. A value beyond the range of a double is
+// refused: one that overflows, and nonzero digits that round to zero, as the
+// C++ library's from_chars refuses them.
+[[gnu::cold]] double convertSlowly(QStringView text)
 {
-    std::string s = text.toString().toStdString();
+    const std::string s = text.toString().toStdString();
     const char *first = s.data();
     const char *const last = s.data() + s.size();
     if (*first == '+')
         ++first;
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
+    const auto [ptr, ec] = fast_float::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || !std::isfinite(value))
         throw RunTimeError(RunTimeError::TypeMismatch);
+    if (value == 0.0) {
+        const char *const mantissaEnd
+            = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
+        if (std::any_of(first, mantissaEnd, [](char c) { return c >= '1' && c <= '9'; }))
+            throw RunTimeError(RunTimeError::TypeMismatch);
+    }
     return value;
 }
 
@@ -136,62 +177,77 @@ bool isPlainAsciiEnd(QChar c)
     return c.unicode() > u' ' && c.unicode() < 0x7f;
 }
 
+// The number text's buffers: 32 characters. The longest text has 22
+// ("-1.23456789012345e-100"); the rest is room for the whole blocks that
+// layOut copies.
+constexpr std::size_t TextSize = 32;
+using TextBuffer = std::span<char16_t, TextSize>;
+
 // The standard text from up to 15 significant digits (no trailing zeros)
 // and the decimal exponent of the first one, laid out as printf's %.15g
 // does: plain notation for exponents from -5 to 14, else d.ddde±XX.
-qsizetype layOut(char16_t *text, bool negative, const char16_t *digits, int count, int exponent)
+//
+// `digits` holds the 15 digits and then zeros to its end. Blocks of 16 digits
+// (15 after the first) are copied whole and the length set afterwards, which
+// is quicker than copying `count` one by one. The exponent's bounds keep
+// every block inside `text`: d.ddd form, sign, digit and point, then 15: 18;
+// from -5 to -1, sign, "0." and up to three zeros, then 16: 22; from 0 to 14,
+// sign and 16, or sign, 15 digits at most before the point, the point, and
+// 15 after it: 32. subspan checks them in builds with library assertions.
+qsizetype layOut(TextBuffer text, bool negative, std::span<const char16_t, TextSize> digits,
+                 int count, int exponent)
 {
-    // `digits` and `text` hold 32 characters each: whole blocks of 16 are
-    // copied and the length set afterwards, which is quicker than copying
-    // the exact count character by character.
-    constexpr std::size_t Block = 16 * sizeof(char16_t);
-    char16_t *out = text;
+    constexpr std::size_t Block = 16;
+    std::size_t out = 0;
+    auto put = [&](char16_t c) { text[out++] = c; };
+    // A block of a fixed length: a few vector moves.
+    auto copyBlock = [&]<std::size_t Length>(std::size_t from) {
+        const auto block = digits.subspan(from).template first<Length>();
+        std::memcpy(text.subspan(out).template first<Length>().data(), block.data(),
+                    block.size_bytes());
+    };
     if (negative)
-        *out++ = u'-';
+        put(u'-');
     if (exponent < -4 || exponent >= 15) {
-        *out++ = digits[0];
+        put(digits[0]);
         if (count > 1) {
-            *out++ = u'.';
-            std::memcpy(out, digits + 1, Block - sizeof(char16_t));
-            out += count - 1;
+            put(u'.');
+            copyBlock.operator()<Block - 1>(1);
+            out += static_cast<std::size_t>(count - 1);
         }
-        *out++ = u'e';
-        *out++ = exponent < 0 ? u'-' : u'+';
+        put(u'e');
+        put(exponent < 0 ? u'-' : u'+');
         const int magnitude = exponent < 0 ? -exponent : exponent;
         if (magnitude >= 100)
-            *out++ = static_cast<char16_t>(u'0' + magnitude / 100);
-        *out++ = static_cast<char16_t>(u'0' + magnitude / 10 % 10);
-        *out++ = static_cast<char16_t>(u'0' + magnitude % 10);
+            put(static_cast<char16_t>(u'0' + magnitude / 100));
+        put(static_cast<char16_t>(u'0' + magnitude / 10 % 10));
+        put(static_cast<char16_t>(u'0' + magnitude % 10));
     } else if (exponent < 0) {
-        *out++ = u'0';
-        *out++ = u'.';
-        out = std::fill_n(out, -exponent - 1, u'0');
-        std::memcpy(out, digits, Block);
-        out += count;
+        put(u'0');
+        put(u'.');
+        for (int zeros = -exponent - 1; zeros > 0; --zeros)
+            put(u'0');
+        copyBlock.operator()<Block>(0);
+        out += static_cast<std::size_t>(count);
     } else if (count <= exponent + 1) {
-        out = std::copy(digits, digits + count, out);
-        out = std::fill_n(out, exponent + 1 - count, u'0');
+        copyBlock.operator()<Block>(0);
+        out += static_cast<std::size_t>(exponent + 1);
     } else {
-        std::memcpy(out, digits, Block);
-        out += exponent + 1;
-        *out = u'.';
-        std::memcpy(out + 1, digits + exponent + 1, Block - sizeof(char16_t));
-        out += count - exponent;
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        copyBlock.operator()<Block>(0);
+        out += whole;
+        put(u'.');
+        copyBlock.operator()<Block - 1>(whole);
+        out += static_cast<std::size_t>(count) - whole;
     }
-    return out - text;
+    return static_cast<qsizetype>(out);
 }
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// 10^k for k = 0 to 22; from 10^20 on they need more than 64 bits.
-constexpr std::array<Uint128, 23> IntegerPowersOfTen = [] {
-    std::array<Uint128, 23> powers{};
-    Uint128 power = 1;
-    for (Uint128 &p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
+// A buffer of zeros.
+constexpr std::array<char16_t, TextSize> Zeros = [] {
+    std::array<char16_t, TextSize> zeros{};
+    zeros.fill(u'0');
+    return zeros;
 }();
 
 // "00" to "99".
@@ -204,31 +260,41 @@ constexpr std::array<char16_t, 200> DigitPairs = [] {
     return pairs;
 }();
 
-// Writes the four decimal digits of n < 10000.
-void putFourDigits(char16_t *out, std::uint32_t n)
+// Writes the two decimal digits of n < 100.
+void putTwoDigits(std::span<char16_t, 2> out, std::uint32_t n)
 {
-    std::memcpy(out, DigitPairs.data() + 2 * (n / 100), 2 * sizeof(char16_t));
-    std::memcpy(out + 2, DigitPairs.data() + 2 * (n % 100), 2 * sizeof(char16_t));
+    std::memcpy(out.data(), DigitPairs.data() + 2 * n, out.size_bytes());
 }
 
-// 1e-8 to 1e15 as doubles, the negative powers the nearest ones.
-constexpr std::array<double, 24> NearPowersOfTen
-    = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
-       1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Writes the four decimal digits of n < 10000.
+void putFourDigits(std::span<char16_t, 4> out, std::uint32_t n)
+{
+    putTwoDigits(out.first<2>(), n / 100);
+    putTwoDigits(out.last<2>(), n % 100);
+}
+
+// The bits of a double (std::bit_cast, which not every C++ library has).
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 constexpr std::uint64_t Lowest15Digit = 100000000000000;
 constexpr std::uint64_t Beyond15Digit = 1000000000000000;
 
 // %.15g of a nonzero double from 1e-8 up to 1e15 into `text`, with its
-// length, or 0 for other values. A result lies in that range; the general conversion covers
-// the rest.
+// length, or 0 for other values. A result lies in that range; the general
+// conversion covers the rest.
 //
-// Such a value is m * 2^-s with an integer m < 2^53 and 0 < s < 128, so
+// Such a value is m * 2^-s with an integer m < 2^53 and 0 < s < 80, so
 // value * 10^k for the k that leaves 15 digits before the point is the
-// fraction m * 10^k / 2^s, which 128 bits hold exactly: the 15 digits and
-// the remainder that rounds them (to even on a tie, as printf rounds) are
-// integer arithmetic, with no rounding error of their own.
-qsizetype fastStr(double value, char16_t *text)
+// fraction m * 5^k / 2^(s-k), and with 5^k < 2^52 the numerator is a
+// product that 128 bits hold exactly: the 15 digits and the remainder that
+// rounds them (to even on a tie, as printf rounds) are integer arithmetic,
+// with no rounding error of their own.
+qsizetype fastStr(double value, TextBuffer text)
 {
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
@@ -236,7 +302,7 @@ qsizetype fastStr(double value, char16_t *text)
         return 0;
     // A normal double: 52 stored bits under an implicit leading one, and a
     // biased exponent.
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t bits = bitsOf(magnitude);
     const int biasedExponent = static_cast<int>(bits >> 52);
     const std::uint64_t mantissa
         = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -249,18 +315,21 @@ qsizetype fastStr(double value, char16_t *text)
     int decimalExponent = (binaryExponent * 30103) / 100000;
     if (binaryExponent < 0)
         --decimalExponent;
-    if (decimalExponent >= -8 && decimalExponent < 15
-        && magnitude >= NearPowersOfTen[static_cast<std::size_t>(decimalExponent + 9)])
-        ++decimalExponent;
+    const int next = decimalExponent + 1;
+    if (next >= 0 ? next <= LargestExactPower && magnitude >= PowersOfTen[next]
+                  : next >= -LargestExactPower && magnitude * PowersOfTen[-next] >= 1.0)
+        decimalExponent = next;
     std::uint64_t digits = 0;
     Uint128 remainder = 0;
+    int fractionBits = 0;
     for (;;) {
         const int k = 14 - decimalExponent;
-        if (k < 0 || k > 22)
+        fractionBits = shift - k;
+        if (k < 0 || k > LargestExactPower || fractionBits < 1)
             return 0;
-        const Uint128 scaled = Uint128{mantissa} * IntegerPowersOfTen[k];
-        digits = static_cast<std::uint64_t>(scaled >> shift);
-        remainder = scaled & ((Uint128{1} << shift) - 1);
+        const Uint128 scaled = fullProduct(mantissa, PowersOfFive[k]);
+        digits = static_cast<std::uint64_t>(scaled >> fractionBits);
+        remainder = scaled & ((Uint128{1} << fractionBits) - 1);
         if (digits >= Beyond15Digit)
             ++decimalExponent;
         else if (digits < Lowest15Digit)
@@ -268,7 +337,7 @@ qsizetype fastStr(double value, char16_t *text)
         else
             break;
     }
-    const Uint128 half = Uint128{1} << (shift - 1);
+    const Uint128 half = Uint128{1} << (fractionBits - 1);
     if (remainder > half || (remainder == half && (digits & 1) != 0)) {
         if (++digits == Beyond15Digit) {
             digits = Lowest15Digit;
@@ -277,25 +346,41 @@ qsizetype fastStr(double value, char16_t *text)
     }
 
     // Two digits at a time from a table, in groups of four that 32 bits
-    // divide quickly.
-    // 15 digits, and room after them for the whole blocks layOut copies.
-    static constexpr std::array<char16_t, 16> Zeros
-        = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0',
-           u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
-    std::array<char16_t, 32> digitText;
-    std::memcpy(digitText.data() + 15, Zeros.data(), sizeof Zeros);
+    // divide quickly, over zeros that follow them for layOut's whole blocks.
+    std::array<char16_t, TextSize> digitText = Zeros;
+    const std::span<char16_t, TextSize> digitSpan(digitText);
     const auto high = static_cast<std::uint32_t>(digits / 100000000); // 7 digits
     const auto low = static_cast<std::uint32_t>(digits % 100000000);  // 8 digits
-    putFourDigits(digitText.data() + 7, low / 10000);
-    putFourDigits(digitText.data() + 11, low % 10000);
-    putFourDigits(digitText.data() + 3, high % 10000);
+    putFourDigits(digitSpan.subspan<7, 4>(), low / 10000);
+    putFourDigits(digitSpan.subspan<11, 4>(), low % 10000);
+    putFourDigits(digitSpan.subspan<3, 4>(), high % 10000);
     const std::uint32_t top = high / 10000; // 3 digits
     digitText[0] = static_cast<char16_t>(u'0' + top / 100);
-    std::memcpy(digitText.data() + 1, DigitPairs.data() + 2 * (top % 100), 2 * sizeof(char16_t));
+    putTwoDigits(digitSpan.subspan<1, 2>(), top % 100);
     int count = 15;
     while (count > 1 && digitText[count - 1] == u'0')
         --count;
-    return layOut(text, negative, digitText.data(), count, decimalExponent);
+    return layOut(text, negative, digitSpan, count, decimalExponent);
+}
+
+// The general conversion of a number to text, for what the fast one leaves:
+// zero, the infinities and NaN, and magnitudes outside 1e-8 to 1e15.
+// to_chars where the C++ library has it for doubles; elsewhere printf's
+// %.15g, which to_chars is defined to equal in the C locale. The library
+// without it is emscripten's, whose printf knows no other locale.
+[[gnu::cold]] qsizetype generalStr(double value, TextBuffer text)
+{
+    std::array<char, TextSize> buffer{};
+#if defined(__cpp_lib_to_chars)
+    const char *const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::general, 15)
+                                .ptr;
+#else
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.15g", value);
+    const char *const end = buffer.data() + std::clamp<int>(length, 0, buffer.size() - 1);
+#endif
+    std::copy(static_cast<const char *>(buffer.data()), end, text.begin());
+    return end - buffer.data();
 }
 
 } // namespace
@@ -315,11 +400,11 @@ double Num(QStringView text)
     // ten up to 10^22: one multiplication or division, rounded once, gives
     // the correctly rounded value that from_chars would give.
     constexpr std::uint64_t ExactIntegers = std::uint64_t{1} << 53;
-    if (number.fits && number.digits <= ExactIntegers && number.exponent >= -22
-        && number.exponent <= 22) {
+    if (number.fits && number.digits <= ExactIntegers && number.exponent >= -LargestExactPower
+        && number.exponent <= LargestExactPower) {
         const double digits = static_cast<double>(number.digits);
-        const double magnitude = number.exponent >= 0 ? digits * ExactPowersOfTen[number.exponent]
-                                                      : digits / ExactPowersOfTen[-number.exponent];
+        const double magnitude = number.exponent >= 0 ? digits * PowersOfTen[number.exponent]
+                                                      : digits / PowersOfTen[-number.exponent];
         return number.negative ? -magnitude : magnitude;
     }
     return convertSlowly(text);
@@ -335,14 +420,9 @@ NumberText StrText(double value)
         value = std::copysign(Largest15Digit, value);
 
     NumberText text;
-    text.m_size = fastStr(value, text.m_chars.data());
-    if (text.m_size > 0)
-        return text;
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 15);
-    text.m_size = result.ptr - buffer.data();
-    std::copy(buffer.data(), result.ptr, text.m_chars.data());
+    text.m_size = fastStr(value, text.m_chars);
+    if (text.m_size == 0)
+        text.m_size = generalStr(value, text.m_chars);
     return text;
 }
 

@@ -62,7 +62,20 @@ windows_startup() {
     "$top/scripts/wine-run.sh" --stop
 }
 
+# The web build, when this machine has its Qt for WebAssembly: from the load
+# of the page to the main window's first paint in headless Chromium, and the
+# download's size.
+web() {
+    if ! bash "$top/scripts/web-qt.sh" --check >/dev/null; then
+        echo "== In a browser: skipped, run scripts/web.sh first"
+        return
+    fi
+    echo "== In a browser: page load to the first paint, and the download"
+    bash "$top/scripts/web.sh" bench "$runs"
+}
+
 calculation
 batch
 linux_startup
 windows_startup
+web

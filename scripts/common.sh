@@ -10,6 +10,8 @@ cache_dir="${XDG_CACHE_HOME:-$HOME/.cache}/corvane"
 # The packages of each job; scripts/deps.sh installs those that are missing.
 build_packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools
+    # fast_float: exact, locale-free reading of long number texts.
+    libfast-float-dev
     # The GIF and JPEG image plugins, and the xcb and offscreen platforms.
     libqt6gui6
     # Liberation Sans, the Arial-metric font the layout is drawn for.
@@ -47,8 +49,14 @@ mingw_packages=(
     qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev xz-utils
 )
 windows_packages=(
-    "${mingw_packages[@]}" binutils-mingw-w64-x86-64
+    "${mingw_packages[@]}" binutils-mingw-w64-x86-64 libfast-float-dev
     wine64 fonts-liberation2 "${display_packages[@]}"
+)
+# Emscripten with Node.js, Chromium for the browser tests, the fonts the
+# web build carries, and what building its Qt takes.
+web_packages=(
+    emscripten nodejs chromium libfast-float-dev fonts-liberation2 fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools dpkg-dev cmake ninja-build xz-utils python3
 )
 
 # CI means warnings are errors.

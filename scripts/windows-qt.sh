@@ -30,14 +30,11 @@ configure_options=(
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_testlib=ON -DFEATURE_gif=ON -DFEATURE_ico=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON
 )
-key=$(printf '%s\n' "$qt_version" "${configure_options[@]}" | sha256sum | cut -c1-12)
-prefix="$cache_dir/qt-$qt_version-$target-static-$key"
-
-if [[ -f "$prefix/.complete" ]]; then
-    echo "$prefix"
-    exit 0
-fi
+source "$top/scripts/qt-cache.sh"
+prefix=$(qt_prefix "$cache_dir" "$qt_version" "$target" "${configure_options[@]}")
+qt_built "$prefix" && exit 0
 [[ "${1:-}" == "--check" ]] && exit 1
+key=${prefix##*-}
 
 "$top/scripts/deps.sh" "${mingw_packages[@]}" >&2
 
@@ -45,22 +42,9 @@ work="$cache_dir/work-$qt_version"
 mkdir -p "$work"
 started=$(date +%s)
 
-# Debian's own source package, fetched through an apt configuration of our
-# own so that the system's sources are left as they are.
-source_dir="$work/qtbase-everywhere-src-$qt_version"
-if [[ ! -d "$source_dir" ]]; then
-    mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-    mirror=${mirror:-http://deb.debian.org/debian}
-    apt_dir="$work/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
-        >"$apt_dir/sources.list"
-    apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-    apt-get "${apt_options[@]}" update -qq >&2
-    (cd "$work" && apt-get "${apt_options[@]}" source --download-only qt6-base >&2)
-    tar -C "$work" -xf "$work"/qt6-base_"$qt_version"*.orig.tar.xz
-fi
+# Debian's own source package (shared by the Windows and web builds, and
+# only read by them).
+source_dir=$(qt_source "$work" "$qt_version")
 
 toolchain="$top/cmake/mingw-w64-x86_64.cmake"
 build="$work/build-$key"

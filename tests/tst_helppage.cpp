@@ -371,7 +371,8 @@ void TestHelpPage::glyphsInFont_data()
 // Every character of the page, in the font the page sets it in, has a glyph
 // in that very font: no box for a missing glyph, and no other font standing
 // in. The Persian edition's font is Nazli (fonts-farsiweb); without it the
-// desktop would put some other Arabic-script font in its place.
+// desktop would put some other Arabic-script font in its place. In a browser
+// it is DejaVu Sans, which Qt for WebAssembly carries.
 void TestHelpPage::glyphsInFont()
 {
     QFETCH(Edition, edition);
@@ -379,8 +380,13 @@ void TestHelpPage::glyphsInFont()
     ShownPage shown(edition);
     const QTextDocument *document = shown.page->document();
     const QString family = QFontInfo(helpPage::font(edition)).family();
+#ifdef Q_OS_WASM
+    const QString persianFamily = u"DejaVu Sans"_s;
+#else
+    const QString persianFamily = u"Nazli"_s;
+#endif
     if (edition == Edition::Persian)
-        QCOMPARE(family, u"Nazli"_s);
+        QCOMPARE(family, persianFamily);
     int checked = 0;
     forEachFragment(document, [&](const QTextBlock &, const QTextFragment &fragment) {
         const QFont font = fragment.charFormat().font().resolve(document->defaultFont());
@@ -390,7 +396,9 @@ void TestHelpPage::glyphsInFont()
         // it.
         const QFontMetrics metrics(font);
         const QRawFont raw = QRawFont::fromFont(font);
-        QCOMPARE(raw.familyName(), family);
+        // Family names match without regard to case; in a browser the raw
+        // font reports the name in lower case.
+        QCOMPARE(raw.familyName().toCaseFolded(), family.toCaseFolded());
         const QString text = fragment.text();
         for (const char32_t c : QStringView(text).toUcs4()) {
             // Object replacement and separators stand for rules and breaks,

@@ -423,6 +423,7 @@ void HelpWindowLifecycleTest::lifetime_data()
 // must end right after the last step, not before.
 void HelpWindowLifecycleTest::lifetime()
 {
+    SKIP_WITHOUT_APPLICATION_EVENT_LOOP();
     QFETCH(Steps, steps);
     QFETCH(QList<int>, visible);
     QFETCH(bool, helpLoadedAtEnd);

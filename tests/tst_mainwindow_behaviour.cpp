@@ -357,6 +357,7 @@ void MainWindowBehaviourTest::startUp()
 // application runs on with the focus in that box until the window is closed.
 void MainWindowBehaviourTest::errorLeavesApplicationRunning()
 {
+    SKIP_WITHOUT_APPLICATION_EVENT_LOOP();
     startup::start();
     Form1 *window = project::MainWindow.existing();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -382,6 +383,7 @@ void MainWindowBehaviourTest::errorLeavesApplicationRunning()
 // Start, then close the main window: the application ends.
 void MainWindowBehaviourTest::closingMainWindowEndsApplication()
 {
+    SKIP_WITHOUT_APPLICATION_EVENT_LOOP();
     QVERIFY(QApplication::quitOnLastWindowClosed());
     startup::start();
     QVERIFY(QTest::qWaitForWindowExposed(project::MainWindow.existing()));

@@ -165,6 +165,10 @@ void TestNumberText::str()
     QCOMPARE(std::signbit(back), std::signbit(value));
 }
 
+// The C++ library's floating-point from_chars and to_chars are the reference
+// where the library has them (libstdc++ does; emscripten's libc++ does not,
+// and there the sample tables above prove the texts).
+#if defined(__cpp_lib_to_chars)
 namespace {
 
 // The reference conversions, from the C++ library and apart from the code
@@ -199,12 +203,16 @@ QString referenceStr(double value)
 }
 
 } // namespace
+#endif
 
 // Seeded random texts, most of them numbers with up to 25 digits and
 // exponents around the edges of the fast conversion, read to the same bit
 // as from_chars reads them.
 void TestNumberText::numAgreesWithFromChars()
 {
+#if !defined(__cpp_lib_to_chars)
+    QSKIP("this C++ library has no floating-point from_chars");
+#else
     std::mt19937_64 random(20261213);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char pieces[] = "0123456789012345678901234567890123456789.eE+- ";
@@ -246,6 +254,7 @@ void TestNumberText::numAgreesWithFromChars()
         }
     }
     QVERIFY(compared > 100000);
+#endif
 }
 
 // Seeded random doubles: any bit pattern, values with a few decimals as
@@ -253,6 +262,9 @@ void TestNumberText::numAgreesWithFromChars()
 // the rounding is decided by the last bit.
 void TestNumberText::strAgreesWithToChars()
 {
+#if !defined(__cpp_lib_to_chars)
+    QSKIP("this C++ library has no floating-point to_chars");
+#else
     std::mt19937_64 random(20261214);
     std::uniform_real_distribution<double> ph(-20.0, 20.0);
     for (int i = 0; i < 300000; ++i) {
@@ -283,6 +295,7 @@ void TestNumberText::strAgreesWithToChars()
                                                   : value);
         QCOMPARE(Str(value), expected);
     }
+#endif
 }
 
 void TestNumberText::log_data()
