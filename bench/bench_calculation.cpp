@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "calc/IndexCalculator.h"
+#include "calc/StandardMethods.h"
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 
@@ -25,6 +26,26 @@ void wholeCalculation(benchmark::State &state)
     }
 }
 BENCHMARK(wholeCalculation);
+
+// The Standard Methods index, CCPP and its pH, and the Aggressive Index for
+// one water, as a batch row would ask for them.
+void standardMethods(benchmark::State &state, double celsius, double pH, double tds, double calcium,
+                     double alkalinity)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(celsius);
+        benchmark::DoNotOptimize(pH);
+        benchmark::DoNotOptimize(tds);
+        benchmark::DoNotOptimize(calcium);
+        benchmark::DoNotOptimize(alkalinity);
+        benchmark::DoNotOptimize(
+            calc::standardMethods::calculate(celsius, pH, tds, calcium, alkalinity));
+    }
+}
+// The worked example, and a strongly aggressive water far from its
+// equilibrium pH, the longest search among ordinary waters.
+BENCHMARK_CAPTURE(standardMethods, workedExample, 25.0, 7.5, 500.0, 200.0, 150.0);
+BENCHMARK_CAPTURE(standardMethods, aggressive, 5.0, 6.0, 40.0, 10.0, 8.0);
 
 void textToNumber(benchmark::State &state)
 {

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
-// Every number in the formulas of the calculation, in one table: the
-// calculation takes its coefficients from it and the help page fills its
-// formulas from it, so what the page shows cannot drift from what is
+// Every number in the formulas of the calculations, in two tables, one for
+// the classic calculation and one for the Standard Methods calculation: each
+// calculation takes its coefficients from its table and the help page fills
+// its formulas from them, so what the page shows cannot drift from what is
 // computed.
 namespace calc {
 
@@ -23,13 +24,15 @@ enum class Coefficient : std::size_t {
     EquilibriumOffset, // offset of pHeq
 };
 
-struct CoefficientEntry
+template <typename Id>
+struct Entry
 {
-    Coefficient id;
+    Id id;
     // The name the help page's formulas use for it, in braces: {LogBase}.
     std::string_view name;
     double value;
 };
+using CoefficientEntry = Entry<Coefficient>;
 
 inline constexpr std::array Coefficients = {
     CoefficientEntry{Coefficient::LogBase, "LogBase", 10.0},
@@ -44,21 +47,94 @@ inline constexpr std::array Coefficients = {
     CoefficientEntry{Coefficient::EquilibriumOffset, "EquilibriumOffset", 4.54},
 };
 
+// The Standard Methods calculation: the equilibrium constants of calcite
+// and carbonic acid as fits in the kelvin temperature T (Plummer and
+// Busenberg 1982; water after Harned and Owen), the Davies activity
+// coefficients, and the masses of the units the window asks for. The
+// values are magnitudes: each formula carries its signs, as the help page
+// prints it.
+enum class SmCoefficient : std::size_t {
+    KelvinZero, // added to the Celsius temperature: 273.15
+    K1Constant, // log K1 = a + bT + c/T + d log T + e/T^2
+    K1Linear,
+    K1Reciprocal,
+    K1Log,
+    K1ReciprocalSquare,
+    K2Constant, // log K2, the same form
+    K2Linear,
+    K2Reciprocal,
+    K2Log,
+    K2ReciprocalSquare,
+    KsConstant, // log Ks of calcite = a + bT + c/T + d log T
+    KsLinear,
+    KsReciprocal,
+    KsLog,
+    KwReciprocal, // pKw = a/T + bT + c
+    KwLinear,
+    KwConstant,
+    IonicStrengthPerTds, // I = this x TDS in mg/L
+    DielectricNumerator, // dielectric constant of water: a/(T + b) - c
+    DielectricOffset,
+    DielectricConstant,
+    DebyeHuckelFactor,        // A = this x (epsilon T)^-1.5
+    DaviesSlope,              // the 0.3 I of the Davies equation
+    CalciumMgPerMole,         // mg of CaCO3 in a mole of calcium
+    AlkalinityMgPerEquivalent // mg of CaCO3 in an equivalent of alkalinity
+};
+using SmCoefficientEntry = Entry<SmCoefficient>;
+
+inline constexpr std::array SmCoefficients = {
+    SmCoefficientEntry{SmCoefficient::KelvinZero, "KelvinZero", 273.15},
+    SmCoefficientEntry{SmCoefficient::K1Constant, "K1Constant", 356.3094},
+    SmCoefficientEntry{SmCoefficient::K1Linear, "K1Linear", 0.06091964},
+    SmCoefficientEntry{SmCoefficient::K1Reciprocal, "K1Reciprocal", 21834.37},
+    SmCoefficientEntry{SmCoefficient::K1Log, "K1Log", 126.8339},
+    SmCoefficientEntry{SmCoefficient::K1ReciprocalSquare, "K1ReciprocalSquare", 1684915.0},
+    SmCoefficientEntry{SmCoefficient::K2Constant, "K2Constant", 107.8871},
+    SmCoefficientEntry{SmCoefficient::K2Linear, "K2Linear", 0.03252849},
+    SmCoefficientEntry{SmCoefficient::K2Reciprocal, "K2Reciprocal", 5151.79},
+    SmCoefficientEntry{SmCoefficient::K2Log, "K2Log", 38.92561},
+    SmCoefficientEntry{SmCoefficient::K2ReciprocalSquare, "K2ReciprocalSquare", 563713.9},
+    SmCoefficientEntry{SmCoefficient::KsConstant, "KsConstant", 171.9065},
+    SmCoefficientEntry{SmCoefficient::KsLinear, "KsLinear", 0.077993},
+    SmCoefficientEntry{SmCoefficient::KsReciprocal, "KsReciprocal", 2839.319},
+    SmCoefficientEntry{SmCoefficient::KsLog, "KsLog", 71.595},
+    SmCoefficientEntry{SmCoefficient::KwReciprocal, "KwReciprocal", 4471.0},
+    SmCoefficientEntry{SmCoefficient::KwLinear, "KwLinear", 0.01706},
+    SmCoefficientEntry{SmCoefficient::KwConstant, "KwConstant", 6.0875},
+    SmCoefficientEntry{SmCoefficient::IonicStrengthPerTds, "IonicStrengthPerTds", 2.5e-5},
+    SmCoefficientEntry{SmCoefficient::DielectricNumerator, "DielectricNumerator", 60954.0},
+    SmCoefficientEntry{SmCoefficient::DielectricOffset, "DielectricOffset", 116.0},
+    SmCoefficientEntry{SmCoefficient::DielectricConstant, "DielectricConstant", 68.937},
+    SmCoefficientEntry{SmCoefficient::DebyeHuckelFactor, "DebyeHuckelFactor", 1.82e6},
+    SmCoefficientEntry{SmCoefficient::DaviesSlope, "DaviesSlope", 0.3},
+    SmCoefficientEntry{SmCoefficient::CalciumMgPerMole, "CalciumMgPerMole", 100086.9},
+    SmCoefficientEntry{SmCoefficient::AlkalinityMgPerEquivalent, "AlkalinityMgPerEquivalent",
+                       50043.45},
+};
+
 // Each row sits at the index of its id, so that looking a value up by id is
 // a plain index.
-constexpr bool rowsInOrder()
+template <typename Table>
+constexpr bool rowsInOrder(const Table &table)
 {
-    for (std::size_t i = 0; i < Coefficients.size(); ++i) {
-        if (static_cast<std::size_t>(Coefficients[i].id) != i)
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (static_cast<std::size_t>(table[i].id) != i)
             return false;
     }
     return true;
 }
-static_assert(rowsInOrder());
+static_assert(rowsInOrder(Coefficients));
+static_assert(rowsInOrder(SmCoefficients));
 
 constexpr double coefficient(Coefficient id)
 {
     return Coefficients[static_cast<std::size_t>(id)].value;
+}
+
+constexpr double coefficient(SmCoefficient id)
+{
+    return SmCoefficients[static_cast<std::size_t>(id)].value;
 }
 
 } // namespace calc

@@ -17,6 +17,7 @@
 #include "calc/Coefficients.h"
 #include "calc/Formulas.h"
 #include "calc/IndexCalculator.h"
+#include "calc/StandardMethods.h"
 #include "runtime/FieldStore.h"
 #include "runtime/Log.h"
 #include "runtime/NumberText.h"
@@ -42,6 +43,10 @@ private slots:
     void coefficientTexts();
     void workedExample_data();
     void workedExample();
+    void standardMethodsFormulas_data();
+    void standardMethodsFormulas();
+    void standardMethodsExample_data();
+    void standardMethodsExample();
     void glyphsInFont_data();
     void glyphsInFont();
     void wordsStayJoined();
@@ -61,9 +66,46 @@ void addEditionRows()
     QTest::newRow("Persian") << Edition::Persian;
 }
 
-QString coefficientName(const calc::CoefficientEntry &entry)
+template <typename Entry>
+QString coefficientName(const Entry &entry)
 {
     return QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
+}
+
+// The part of the edition's source between two markers.
+QString sourceBetween(Edition edition, const QString &begin, const QString &end)
+{
+    QFile file(helpPage::resourcePath(edition));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString source = QString::fromUtf8(file.readAll());
+    const qsizetype from = source.indexOf(begin);
+    const qsizetype to = source.indexOf(end);
+    return from >= 0 && to > from ? source.mid(from, to - from) : QString();
+}
+
+// The {Name}s a piece of the page's source names, and the numbers it holds
+// besides, in order.
+const QRegularExpression Placeholder(u"\\{(\\w+)\\}"_s);
+
+QSet<QString> namedIn(const QString &source)
+{
+    QSet<QString> named;
+    for (const QRegularExpressionMatch &match : Placeholder.globalMatch(source))
+        named << match.captured(1);
+    return named;
+}
+
+QStringList otherNumbersIn(QString source)
+{
+    source.remove(Placeholder);
+    // A tag parts what it stands between: CO<sub>3</sub><sup>2-</sup>.
+    source.replace(QRegularExpression(u"<[^>]*>"_s), u" "_s);
+    QStringList numbers;
+    for (const QRegularExpressionMatch &match :
+         QRegularExpression(u"\\d+(\\.\\d+)?"_s).globalMatch(source))
+        numbers << match.captured();
+    return numbers;
 }
 
 // The page's document as a help window shows it.
@@ -88,6 +130,51 @@ void forEachFragment(const QTextDocument *document, Visit visit)
     }
 }
 
+// Every number of the document in an anchor named with the prefix, against
+// the values it should show rounded to its printed digits: empty when each
+// is right and each value is printed at least once, or what is wrong. The
+// rich text engine names the first character of an anchor only, and the
+// number runs on from there.
+QString namedNumbersMismatch(const QTextDocument *document, const QString &prefix,
+                             const std::map<QString, double> &expected)
+{
+    QList<std::pair<QString, QString>> printed;
+    QString problem;
+    const QRegularExpression number(u"\\d+(\\.\\d+)?"_s);
+    forEachFragment(document, [&](const QTextBlock &block, const QTextFragment &fragment) {
+        const QStringList names = fragment.charFormat().anchorNames();
+        if (names.size() != 1 || !names[0].startsWith(prefix))
+            return;
+        const QRegularExpressionMatch match = number.match(
+            block.text(), fragment.position() - block.position(), QRegularExpression::NormalMatch,
+            QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch())
+            printed.append({names[0], match.captured()});
+        else
+            problem = u"no number at "_s + names[0];
+    });
+    if (!problem.isEmpty())
+        return problem;
+
+    QSet<QString> found;
+    for (const auto &[name, text] : std::as_const(printed)) {
+        const auto value = expected.find(name);
+        if (value == expected.end())
+            return u"a number nothing checks: "_s + name;
+        const qsizetype point = text.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+        if (QString::number(value->second, 'f', decimals) != text)
+            return name + u": page "_s + text + u", calculation "_s
+                   + QString::number(value->second, 'g', 17);
+        found << name;
+    }
+    for (const auto &[name, value] : expected) {
+        if (!found.contains(name))
+            return u"not on the page: "_s + name;
+    }
+    return QString();
+}
+
 } // namespace
 
 void TestHelpPage::formulasNameTheCoefficients_data()
@@ -103,36 +190,20 @@ void TestHelpPage::formulasNameTheCoefficients()
 {
     QFETCH(Edition, edition);
 
-    QFile file(helpPage::resourcePath(edition));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString source = QString::fromUtf8(file.readAll());
-    const qsizetype begin = source.indexOf(u"<!-- formulas -->"_s);
-    const qsizetype end = source.indexOf(u"<!-- /formulas -->"_s);
-    QVERIFY(begin >= 0 && end > begin);
-    const QString formulas = source.mid(begin, end - begin);
+    const QString formulas
+        = sourceBetween(edition, u"<!-- formulas -->"_s, u"<!-- /formulas -->"_s);
+    QVERIFY(!formulas.isEmpty());
 
-    QSet<QString> named;
-    const QRegularExpression placeholder(u"\\{(\\w+)\\}"_s);
-    for (const QRegularExpressionMatch &match : placeholder.globalMatch(formulas))
-        named << match.captured(1);
     QSet<QString> table;
     for (const calc::CoefficientEntry &entry : calc::Coefficients)
         table << coefficientName(entry);
-    QCOMPARE(named, table);
-
-    QString rest = formulas;
-    rest.remove(placeholder);
-    rest.remove(QRegularExpression(u"<[^>]*>"_s));
-    QStringList numbers;
-    for (const QRegularExpressionMatch &match :
-         QRegularExpression(u"\\d+(\\.\\d+)?"_s).globalMatch(rest))
-        numbers << match.captured();
-    QCOMPARE(numbers, QStringList(2, u"2"_s));
+    QCOMPARE(namedIn(formulas), table);
+    QCOMPARE(otherNumbersIn(formulas), QStringList(2, u"2"_s));
 
     // As shown: each coefficient in the formula lines, and no name left.
     ShownPage shown(edition);
     const QString text = shown.page->toPlainText();
-    QVERIFY(!text.contains(placeholder));
+    QVERIFY(!text.contains(Placeholder));
     const QString pHsLine
         = u"pHs = ("_s + helpPage::coefficientText(9.3) + u" + A + B) − (C + D)"_s;
     QVERIFY2(text.contains(pHsLine), qPrintable(pHsLine));
@@ -144,13 +215,22 @@ void TestHelpPage::formulasNameTheCoefficients()
 // double the calculation uses.
 void TestHelpPage::coefficientTexts()
 {
+    auto readBack = [](QString text) {
+        text.replace(u" · 10<sup>"_s, u"e"_s).remove(u"</sup>"_s);
+        return runtime::Num(text.replace(QChar(0x2212), u'-'));
+    };
     for (const calc::CoefficientEntry &entry : calc::Coefficients) {
-        QString text = helpPage::coefficientText(entry.value);
+        const QString text = helpPage::coefficientText(entry.value);
         QVERIFY2(!text.contains(u'-'), qPrintable(text));
-        text.replace(QChar(0x2212), u'-');
-        QCOMPARE(runtime::Num(text), entry.value);
+        QCOMPARE(readBack(text), entry.value);
+    }
+    for (const calc::SmCoefficientEntry &entry : calc::SmCoefficients) {
+        const QString text = helpPage::coefficientText(entry.value);
+        QVERIFY2(!text.contains(u'-') && !text.contains(u'e'), qPrintable(text));
+        QCOMPARE(readBack(text), entry.value);
     }
     QCOMPARE(helpPage::coefficientText(-13.12), u"\u221213.12"_s);
+    QCOMPARE(helpPage::coefficientText(2.5e-5), u"2.5 · 10<sup>\u22125</sup>"_s);
     QCOMPARE(helpPage::fillCoefficients(u"B = {TemperatureFactor} x + {Unknown}"_s),
              u"B = \u221213.12 x + {Unknown}"_s);
 }
@@ -201,42 +281,86 @@ void TestHelpPage::workedExample()
         {u"ex-Puckorius"_s, box("Text11")},
     };
 
-    // Each named number: the rich text engine names the first character of
-    // an anchor only, and the number runs on from there.
     ShownPage shown(edition);
-    QList<std::pair<QString, QString>> printed;
-    const QRegularExpression number(u"\\d+(\\.\\d+)?"_s);
-    forEachFragment(shown.page->document(),
-                    [&](const QTextBlock &block, const QTextFragment &fragment) {
-                        const QStringList names = fragment.charFormat().anchorNames();
-                        if (names.size() != 1 || !names[0].startsWith(u"ex-"_s))
-                            return;
-                        const QRegularExpressionMatch match
-                            = number.match(block.text(), fragment.position() - block.position(),
-                                           QRegularExpression::NormalMatch,
-                                           QRegularExpression::AnchorAtOffsetMatchOption);
-                        QVERIFY2(match.hasMatch(), qPrintable(names[0]));
-                        printed.append({names[0], match.captured()});
-                    });
-
-    QSet<QString> found;
-    for (const auto &[name, text] : std::as_const(printed)) {
-        const auto value = expected.find(name);
-        QVERIFY2(value != expected.end(), qPrintable(u"a number nothing checks: "_s + name));
-        const qsizetype point = text.indexOf(u'.');
-        const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
-        QVERIFY2(QString::number(value->second, 'f', decimals) == text,
-                 qPrintable(name + u": page "_s + text + u", calculation "_s
-                            + QString::number(value->second, 'g', 17)));
-        found << name;
-    }
-    for (const auto &[name, value] : expected)
-        QVERIFY2(found.contains(name), qPrintable(u"not on the page: "_s + name));
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"ex-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // The design's rounded results, and the box texts to the last digit.
     QCOMPARE(QString::number(box("Text9"), 'f', 2), u"7.46"_s);
     QVERIFY(shown.page->toPlainText().contains(samples::WorkedExampleShown[0]));
     QVERIFY(shown.page->toPlainText().contains(samples::WorkedExampleShown[4]));
+}
+
+void TestHelpPage::standardMethodsFormulas_data()
+{
+    addEditionRows();
+}
+
+// The Standard Methods formulas name the coefficients of their own table,
+// every one of them and nothing else, and the page shows each as that
+// table's value. Their other numbers are no coefficients: charges, the
+// stoichiometry of carbonate, the subscript of the sample as measured, the
+// power of (E T) and the square root written as a power.
+void TestHelpPage::standardMethodsFormulas()
+{
+    QFETCH(Edition, edition);
+
+    const QString formulas = sourceBetween(edition, u"<!-- standard-methods formulas -->"_s,
+                                           u"<!-- /standard-methods formulas -->"_s);
+    QVERIFY(!formulas.isEmpty());
+    QSet<QString> table;
+    for (const calc::SmCoefficientEntry &entry : calc::SmCoefficients)
+        table << coefficientName(entry);
+    QCOMPARE(namedIn(formulas), table);
+    const QSet<QString> structural
+        = {u"0"_s, u"1"_s, u"1.5"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"8"_s};
+    for (const QString &number : otherNumbersIn(formulas))
+        QVERIFY2(structural.contains(number), qPrintable(number));
+
+    ShownPage shown(edition);
+    const QString text = shown.page->toPlainText();
+    QVERIFY(!text.contains(Placeholder));
+    for (const calc::SmCoefficientEntry &entry : calc::SmCoefficients) {
+        QString shownValue = helpPage::coefficientText(entry.value);
+        shownValue.remove(QRegularExpression(u"<[^>]*>"_s));
+        QVERIFY2(text.contains(shownValue), entry.name.data());
+    }
+    // The signs stand in the formulas, the magnitudes in the table.
+    QVERIFY(text.contains(u"log K1 = −356.3094 − 0.06091964 TK + 21834.37/TK"_s));
+}
+
+void TestHelpPage::standardMethodsExample_data()
+{
+    addEditionRows();
+}
+
+// The worked example done both ways: every number of the Standard Methods
+// column and its reading is the calculation's own, rounded as printed, and
+// the classic column beside it shows the classic results.
+void TestHelpPage::standardMethodsExample()
+{
+    QFETCH(Edition, edition);
+    using namespace calc::standardMethods;
+
+    const Constants at25 = constantsAt(25);
+    const double I = ionicStrength(500);
+    const Result r = calculate(25, 7.5, 500, 200, 150);
+    QVERIFY(r.ok());
+    const std::map<QString, double> expected = {
+        {u"sm-pK2"_s, at25.pK2},
+        {u"sm-pKs"_s, at25.pKs},
+        {u"sm-A"_s, at25.A},
+        {u"sm-I"_s, I},
+        {u"sm-pfm"_s, daviesPfm(at25.A, I)},
+        {u"sm-pHs"_s, r.saturationPh},
+        {u"sm-SI"_s, r.saturationIndex},
+        {u"sm-pHeq"_s, r.equilibriumPh},
+        {u"sm-CCPP"_s, r.ccpp},
+        {u"sm-AI"_s, r.aggressiveIndex},
+    };
+    ShownPage shown(edition);
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"sm-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestHelpPage::glyphsInFont_data()

@@ -1,11 +1,13 @@
 #include "ui/Form2.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include "shell/EventProcedure.h"
@@ -43,6 +45,13 @@ Form2::Form2(QWidget *parent)
     // is followed.
     showEdition(helpPage::chosenEdition());
     connect(m_ui->helpText, &QTextBrowser::anchorClicked, this, &Form2::followLink);
+    // Qt lays a long page out in steps and sets the scroll range from an
+    // estimate of its height in the meantime, so that Ctrl+End could stop
+    // short of the foot. Once the first screen is drawn, the rest of the page
+    // is laid out at once, and the range is true from then on.
+    QAbstractTextDocumentLayout *layout = m_ui->helpText->document()->documentLayout();
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this, layout] { QTimer::singleShot(0, this, [layout] { layout->documentSize(); }); });
 
     shell::bindEventProcedure(m_ui->Image4, &PictureButton::clicked, this, &Form2::Image4_Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 #include "calc/Coefficients.h"
 #include "runtime/NumberText.h"
 
@@ -70,21 +72,36 @@ QString html(Edition edition)
     return fillCoefficients(QString::fromUtf8(file.readAll()));
 }
 
-QString fillCoefficients(QString html)
+namespace {
+
+template <typename Table>
+void fillFrom(const Table &table, QString &html)
 {
-    for (const calc::CoefficientEntry &entry : calc::Coefficients) {
+    for (const auto &entry : table) {
         const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
         html.replace(u'{' + name + u'}', coefficientText(entry.value));
     }
+}
+
+} // namespace
+
+QString fillCoefficients(QString html)
+{
+    fillFrom(calc::Coefficients, html);
+    fillFrom(calc::SmCoefficients, html);
     return html;
 }
 
 QString coefficientText(double value)
 {
     QString text = runtime::Str(value);
-    if (text.startsWith(u'-'))
-        text[0] = QChar(0x2212);
-    return text;
+    // An exponent as a power of ten: 2.5e-05 as 2.5 · 10 to the -5.
+    const qsizetype e = text.indexOf(u'e');
+    if (e > 0) {
+        const int exponent = text.mid(e + 1).toInt();
+        text = text.left(e) + u" · 10<sup>"_s + QString::number(exponent) + u"</sup>"_s;
+    }
+    return text.replace(u'-', QChar(0x2212));
 }
 
 QFont font(Edition edition)

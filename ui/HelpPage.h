@@ -38,7 +38,7 @@ QString html(Edition edition);
 // Replaces each {Name} of a coefficient by its value as the page writes it.
 QString fillCoefficients(QString html);
 // A coefficient as the page writes it: the program's number text, with a
-// true minus sign.
+// true minus sign, and an exponent as a power of ten in rich text.
 QString coefficientText(double value);
 
 // The base font the edition is laid out in, and its language and direction.
