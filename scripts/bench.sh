@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Corvane and runs its benchmarks: the calculation and the number
-# conversions, corvane-batch's throughput and memory, start-up time and peak
-# memory against an empty window, and the click latencies. Under Xvfb when
-# there is no display.
+# conversions, corvane-batch's throughput (with and without
+# --standard-methods) and memory, start-up time and peak memory against an
+# empty window, and the click latencies. Under Xvfb when there is no display.
 # Usage: scripts/bench.sh [RUNS]   (start-up runs per program, default 21)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -18,7 +18,7 @@ echo "== The calculation and the number conversions"
 
 # CORVANE_BATCH_BASELINE names another build of corvane-batch to measure
 # in the same run, to compare a change with what it changes.
-echo "== corvane-batch: rows per second and peak memory"
+echo "== corvane-batch: rows per second, with and without --standard-methods, and peak memory"
 python3 "$top/bench/batch/measure.py" "$build_dir/bench/batch/corvane_batch_samples" \
     "$build_dir/batch/corvane-batch" "$build_dir/bench/corvane_bench" \
     "$top/bench/batch/indices.py" ${CORVANE_BATCH_BASELINE:+--baseline "$CORVANE_BATCH_BASELINE"}
