@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "batch/RowStore.h"
 #include "calc/IndexCalculator.h"
 #include "runtime/NumberText.h"
@@ -89,6 +93,31 @@ char *appendResult(char *t, std::u16string_view result, bool decimalComma, char 
         t = withDecimalComma(begin, t, separator);
     return t;
 }
+
+// Marks the upper halves of the vector registers as unused. The C
+// library's string copies on x86-64 may leave them in use (AVX-512
+// memmove), and until they are cleared every scalar floating-point
+// instruction of the calculations and of the maths library waits on them:
+// perf on the benchmark's table showed the rows computed three times
+// slower than the same calculations in a loop of their own.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperVectorsWithAvx()
+{
+    _mm256_zeroupper();
+}
+// Asked before main, so the CPU's features are read first.
+const bool HasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+void clearUpperVectors()
+{
+    if (HasAvx)
+        clearUpperVectorsWithAvx();
+}
+#else
+void clearUpperVectors() { }
+#endif
 
 // "1st", "2nd", "3rd", "4th", "11th".
 std::string ordinal(std::uint32_t n)
@@ -232,6 +261,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
 
 std::string RowProcessor::runClassic(int &failedInput)
 {
+    clearUpperVectors();
     try {
         IndexCalculator::run(m_store);
         return {};
@@ -273,6 +303,7 @@ std::string RowProcessor::computeStandardMethods(int failedInput)
             return "Standard Methods: not computed, as " + inputQuoted(i) + " is not a number";
         }
     }
+    clearUpperVectors();
     m_standard = calc::standardMethods::calculate(value[0], value[1], value[2], value[3], value[4]);
     m_standardGiven = m_standard.ok();
     return std::string(calc::standardMethods::reasonText(m_standard.refusal));
