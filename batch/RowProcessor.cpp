@@ -94,12 +94,13 @@ char *appendResult(char *t, std::u16string_view result, bool decimalComma, char 
     return t;
 }
 
-// Marks the upper halves of the vector registers as unused. The C
-// library's string copies on x86-64 may leave them in use (AVX-512
-// memmove), and until they are cleared every scalar floating-point
-// instruction of the calculations and of the maths library waits on them:
-// perf on the benchmark's table showed the rows computed three times
-// slower than the same calculations in a loop of their own.
+// Marks the upper halves of the vector registers as unused. On x86-64 the
+// text handling before a calculation (the C library's vector string
+// functions, most likely) can leave them in use, and until they are
+// cleared the scalar floating-point code of the calculations and of the
+// maths library runs slowly: on the benchmark's table the rows computed
+// about three times slower than the same calculations in a loop of their
+// own, and as fast once this was called first.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx"))) void clearUpperVectorsWithAvx()
 {
