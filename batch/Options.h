@@ -23,6 +23,9 @@ struct Options
     bool decimalComma = false;
     // TDS from a conductivity in µS/cm, when the table has no TDS column.
     std::optional<double> tdsFactor;
+    // The Standard Methods results follow the classic ones: AI, pHs (SM),
+    // SI (SM), CCPP and pHeq (SM).
+    bool standardMethods = false;
     // The line the header is on; the lines above it are titles.
     std::size_t headerLine = 1;
     int threads = 1;

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "batch/RowStore.h"
 #include "calc/IndexCalculator.h"
 #include "runtime/NumberText.h"
@@ -18,8 +22,10 @@ namespace batch {
 
 namespace {
 
-constexpr std::array<const char *, 6> OutputColumns
-    = {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius", "error"};
+constexpr std::array<const char *, 5> ClassicColumns
+    = {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius"};
+constexpr std::array<const char *, 5> StandardMethodsColumns
+    = {"AI", "pHs (SM)", "SI (SM)", "CCPP (mg/L CaCO3)", "pHeq (SM)"};
 
 constexpr std::string_view CsvError = "CSV error on line ";
 
@@ -70,6 +76,50 @@ char *withDecimalComma(char *begin, char *end, char separator)
     return end + 2;
 }
 
+// The Standard Methods results in the order of their columns.
+std::array<double, 5> standardMethodsValues(const calc::standardMethods::Result &result)
+{
+    return {result.aggressiveIndex, result.saturationPh, result.saturationIndex, result.ccpp,
+            result.equilibriumPh};
+}
+
+// A result's text as the window writes it, at `t`; returns its end.
+char *appendResult(char *t, std::u16string_view result, bool decimalComma, char separator)
+{
+    char *const begin = t;
+    for (const char16_t c : result)
+        *t++ = static_cast<char>(c);
+    if (decimalComma && !result.empty())
+        t = withDecimalComma(begin, t, separator);
+    return t;
+}
+
+// Marks the upper halves of the vector registers as unused. On x86-64 the
+// text handling before a calculation (the C library's vector string
+// functions, most likely) can leave them in use, and until they are
+// cleared the scalar floating-point code of the calculations and of the
+// maths library runs slowly: on the benchmark's table the rows computed
+// about three times slower than the same calculations in a loop of their
+// own, and as fast once this was called first.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperVectorsWithAvx()
+{
+    _mm256_zeroupper();
+}
+// Asked before main, so the CPU's features are read first.
+const bool HasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+void clearUpperVectors()
+{
+    if (HasAvx)
+        clearUpperVectorsWithAvx();
+}
+#else
+void clearUpperVectors() { }
+#endif
+
 // "1st", "2nd", "3rd", "4th", "11th".
 std::string ordinal(std::uint32_t n)
 {
@@ -107,10 +157,14 @@ std::string outputHeader(const Header &header, const Layout &layout)
             appendField(out, header.names[i], layout.separator, i == 0 && markFirst);
         }
     }
-    for (const char *name : OutputColumns) {
+    auto add = [&out, &layout](const char *name) {
         out += layout.separator;
         out += name;
-    }
+    };
+    std::for_each(ClassicColumns.begin(), ClassicColumns.end(), add);
+    if (layout.options->standardMethods)
+        std::for_each(StandardMethodsColumns.begin(), StandardMethodsColumns.end(), add);
+    add("error");
     out += layout.lineEnd;
     return out;
 }
@@ -134,7 +188,6 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
         const std::string_view field = batch.records.value(
             batch.bytes, batch.records.fields[record.firstField + column.index]);
         m_fields[i] = field;
-        m_converted[i].reset();
         // Where the comma is the decimal mark, a point groups thousands.
         if (options.decimalComma && field.find('.') != std::string_view::npos)
             return inputQuoted(i)
@@ -155,7 +208,6 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
         if (!std::isfinite(converted))
             return inputQuoted(i) + " in " + column.unit->name
                    + " is beyond the range of a double once converted";
-        m_converted[i] = converted;
         m_store.setInputText(i, runtime::StrText(converted).view());
     }
     return {};
@@ -165,6 +217,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
                                   bool &computed)
 {
     computed = false;
+    m_standardGiven = false;
     const std::size_t headerFields = m_layout.headerFields;
     auto line = [&record] { return std::string(CsvError) + std::to_string(record.line) + ": "; };
     switch (record.problem) {
@@ -193,6 +246,21 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     if (!refused.empty())
         return refused;
     computed = true;
+    int failedInput = -1;
+    std::string error = runClassic(failedInput);
+    if (!m_layout.options->standardMethods)
+        return error;
+    const std::string reason = computeStandardMethods(failedInput);
+    if (error.empty())
+        return reason;
+    if (!reason.empty())
+        error += "; " + reason;
+    return error;
+}
+
+std::string RowProcessor::runClassic(int &failedInput)
+{
+    clearUpperVectors();
     try {
         IndexCalculator::run(m_store);
         return {};
@@ -201,6 +269,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
                            + error.description().toStdString();
         const int slot = RowStore::slotOf(error.box());
         if (slot >= 0 && slot < static_cast<int>(InputCount)) {
+            failedInput = slot;
             const auto input = static_cast<std::size_t>(slot);
             text += " (" + inputQuoted(input) + ')';
             if (error.number() == runtime::RunTimeError::TypeMismatch
@@ -216,15 +285,39 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     }
 }
 
+std::string RowProcessor::computeStandardMethods(int failedInput)
+{
+    // The doubles are read back from the texts the classic calculation was
+    // given, converted units and all, so that both calculations see the
+    // same inputs.
+    std::array<double, InputCount> value{};
+    for (std::size_t i = 0; i < InputCount; ++i) {
+        try {
+            value[i] = runtime::Num(m_store.inputText(i));
+        } catch (const runtime::RunTimeError &) {
+            // The classic calculation has refused this text too, though
+            // perhaps after another input of the row.
+            if (failedInput == static_cast<int>(i))
+                return {};
+            return "Standard Methods: not computed, as " + inputQuoted(i) + " is not a number";
+        }
+    }
+    clearUpperVectors();
+    m_standard = calc::standardMethods::calculate(value[0], value[1], value[2], value[3], value[4]);
+    m_standardGiven = m_standard.ok();
+    return std::string(calc::standardMethods::reasonText(m_standard.refusal));
+}
+
 void RowProcessor::process(Batch &batch)
 {
     const char separator = m_layout.separator;
     const std::size_t headerFields = m_layout.headerFields;
     const bool decimalComma = m_layout.options->decimalComma;
+    const bool standardMethods = m_layout.options->standardMethods;
     const std::string_view bytes(batch.bytes);
     const RecordList &list = batch.records;
     std::string &out = batch.output;
-    out.reserve(bytes.size() + list.records.size() * 96);
+    out.reserve(bytes.size() + list.records.size() * (standardMethods ? 176 : 96));
     for (const Record &record : list.records) {
         ++batch.rows;
         // A separator at the end of a data row, where the header has none,
@@ -262,18 +355,24 @@ void RowProcessor::process(Batch &batch)
             out += separator;
 
         // The results are ASCII and no longer than 22 characters each.
-        std::array<char, 6 * 26 + 2> tail;
+        std::array<char, 11 * 26 + 2> tail;
         char *t = tail.data();
         for (std::size_t i = 0; i < 5; ++i) {
             *t++ = separator;
-            if (!computed)
-                continue;
-            const std::u16string_view result = m_store.result(i);
-            char *const begin = t;
-            for (const char16_t c : result)
-                *t++ = static_cast<char>(c);
-            if (decimalComma && !result.empty())
-                t = withDecimalComma(begin, t, separator);
+            if (computed)
+                t = appendResult(t, m_store.result(i), decimalComma, separator);
+        }
+        if (standardMethods) {
+            const std::array<double, 5> values = standardMethodsValues(m_standard);
+            for (const double value : values) {
+                *t++ = separator;
+                if (!m_standardGiven)
+                    continue;
+                const runtime::NumberText text = runtime::StrText(value);
+                const QStringView view = text.view();
+                t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())},
+                                 decimalComma, separator);
+            }
         }
         *t++ = separator;
         if (error.empty() && fields <= headerFields) {

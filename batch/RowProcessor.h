@@ -10,6 +10,7 @@
 #include "batch/CsvReader.h"
 #include "batch/Options.h"
 #include "batch/RowStore.h"
+#include "calc/StandardMethods.h"
 
 namespace batch {
 
@@ -25,12 +26,14 @@ struct Layout
 };
 
 // The output header: the input's, then pHs, pHeq, Ryznar, Langelier,
-// Puckorius and error.
+// Puckorius, with --standard-methods AI, pHs (SM), SI (SM),
+// CCPP (mg/L CaCO3) and pHeq (SM), and error.
 std::string outputHeader(const Header &header, const Layout &layout);
 
 // Computes the rows of batches: each record's fields as they came, then the
-// five results and the error column, then the fields of a row longer than
-// the header. One for each thread.
+// five results (and the five Standard Methods ones when asked for) and the
+// error column, then the fields of a row longer than the header. One for
+// each thread.
 class RowProcessor
 {
 public:
@@ -45,16 +48,24 @@ private:
     // The error column's text, or empty when the row was computed whole.
     std::string compute(const Batch &batch, const Record &record, std::uint32_t fields,
                         bool &computed);
+    // Runs the classic calculation on the store. The error column's text, or
+    // empty; `failedInput` is the input that text names, or -1.
+    std::string runClassic(int &failedInput);
+    // The Standard Methods results from the number texts the classic
+    // calculation was given. The reason they are not given, or empty; a
+    // reason the classic error has already given is not repeated.
+    std::string computeStandardMethods(int failedInput);
     // The error column's words for an input: "TDS: "abc"".
     std::string inputQuoted(std::size_t input) const;
 
     const Layout &m_layout;
     RowStore m_store;
-    // The row's input fields as they came, and the values of those that
-    // were converted, in the window's units (their number text is in the
-    // store).
+    // The row's input fields as they came (the number text of those that
+    // were converted into the window's units is in the store).
     std::array<std::string_view, InputCount> m_fields;
-    std::array<std::optional<double>, InputCount> m_converted;
+    // The row's Standard Methods results, when `m_standardGiven`.
+    calc::standardMethods::Result m_standard;
+    bool m_standardGiven = false;
 };
 
 } // namespace batch

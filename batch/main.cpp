@@ -104,6 +104,29 @@ QString helpEpilogue()
                "  longer than the header follow the error column. Every row of the input\n"
                "  gives one row of the output, in order.\n"
                "\n"
+               "  With --standard-methods, five columns follow Puckorius:\n"
+               "    AI                 the Aggressive Index (AWWA C400), pH + log10(Ca x Alk)\n"
+               "    pHs (SM), SI (SM)  the saturation pH and index as Standard Methods\n"
+               "                       2330 B computes them, with activity coefficients and\n"
+               "                       constants taken at the sample's temperature\n"
+               "    CCPP (mg/L CaCO3)  the calcium carbonate precipitation potential: what\n"
+               "                       the water deposits (above 0) or dissolves (below 0)\n"
+               "                       before it is at equilibrium, in a closed system\n"
+               "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
+               "                       dissolved its CCPP; not the classic pHeq, which is\n"
+               "                       estimated from the alkalinity alone\n"
+               "  They are computed from the same inputs as the classic results, after any\n"
+               "  conversion of units, and written in the same way. The calculation holds\n"
+               "  for 0 to 90 °C and a TDS of 0 to 20000 mg/L, and needs a hardness and an\n"
+               "  alkalinity above 0 and a pH at which the alkalinity leaves some\n"
+               "  bicarbonate. A row outside that keeps its classic results;\n"
+               "  its Standard Methods columns are empty, and the error column says why,\n"
+               "  after the classic error if there is one, as in\n"
+               "    Standard Methods: the temperature is outside 0 to 90 degrees Celsius\n"
+               "  A TDS of 0 is the other way round: the classic formula refuses it, the\n"
+               "  Standard Methods calculation does not, so the row has the Standard Methods\n"
+               "  results and the classic error. A row with an error counts as failed.\n"
+               "\n"
                "  -o FILE writes a regular file whole or not at all, and refuses the input\n"
                "  file itself; a FIFO or a device, /dev/stdout too, is written straight.\n"
                "  Ctrl-C ends the run at once, with status 130, and leaves FILE as it was.\n"
@@ -144,9 +167,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Computes pHs, pHeq and the Ryznar, Langelier and Puckorius indices for every row\n"
-        "of a CSV table of water samples, as the Corvane window computes them. Reads\n"
-        "FILE, or standard input when there is no FILE or it is -, and writes the table\n"
-        "with the results to standard output or to the -o file."));
+        "of a CSV table of water samples, as the Corvane window computes them, and with\n"
+        "--standard-methods the Standard Methods saturation index, CCPP and Aggressive\n"
+        "Index. Reads FILE, or standard input when there is no FILE or it is -, and\n"
+        "writes the table with the results to standard output or to the -o file."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The CSV file to read."),
                                  QStringLiteral("[FILE]"));
     const QCommandLineOption outputOption(
@@ -176,6 +200,10 @@ int main(int argc, char *argv[])
         QStringLiteral("With no TDS column, TDS in mg/L is <f> times the conductivity in µS/cm "
                        "(f is typically 0.55 to 0.7)."),
         QStringLiteral("f"));
+    const QCommandLineOption standardMethodsOption(
+        QStringLiteral("standard-methods"),
+        QStringLiteral("After the classic results, add AI, pHs (SM), SI (SM), CCPP (mg/L CaCO3) "
+                       "and pHeq (SM), computed as Standard Methods 2330 B does (see Output)."));
     const QCommandLineOption threadsOption(
         {QStringLiteral("j"), QStringLiteral("threads")},
         QStringLiteral("Compute on <n> threads (default: one for each processor, "
@@ -188,8 +216,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the version and exit."));
     parser.addOptions({outputOption, separatorOption, columnsOption, headerLineOption,
-                       decimalCommaOption, tdsFactorOption, threadsOption, quietOption, helpOption,
-                       versionOption});
+                       decimalCommaOption, tdsFactorOption, standardMethodsOption, threadsOption,
+                       quietOption, helpOption, versionOption});
 
     auto usageError = [](const QString &message) {
         printError(message + QStringLiteral(" (see corvane-batch --help)"));
@@ -247,6 +275,7 @@ int main(int argc, char *argv[])
             return usageError(QStringLiteral("--tds-factor takes a number above 0, as 0.65"));
     }
     options.decimalComma = parser.isSet(decimalCommaOption);
+    options.standardMethods = parser.isSet(standardMethodsOption);
     // Beyond a few threads, reading and writing on the one thread that does
     // them set the pace.
     options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));

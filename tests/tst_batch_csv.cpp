@@ -3,13 +3,16 @@
 #include <string>
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 #include "batch/Csv.h"
 #include "batch/Job.h"
 #include "calc/Boxes.h"
 #include "calc/IndexCalculator.h"
+#include "calc/StandardMethods.h"
 #include "runtime/FieldStore.h"
+#include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 #include "tests/Samples.h"
 
@@ -85,6 +88,9 @@ private slots:
     void table();
     void units_data();
     void units();
+    void standardMethods_data();
+    void standardMethods();
+    void defaultOutputUnchanged();
     void sameWhateverTheBatchesAndThreads();
     void separatorDetection_data();
     void separatorDetection();
@@ -565,6 +571,137 @@ void BatchCsvTest::units()
     QCOMPARE(result.status, 0);
     QCOMPARE(result.output.mid(result.output.indexOf('\n') + 1),
              row + ',' + results.join(u',').toUtf8() + ",\n");
+}
+
+// The Standard Methods columns of one row: the five texts, or none, and
+// the error column; the rest of the row is what it is without the option.
+void BatchCsvTest::standardMethods_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QStringList>("shown");
+    // The error column as written without the option, and with it.
+    QTest::addColumn<QByteArray>("classicError");
+    QTest::addColumn<QByteArray>("error");
+
+    const Options plain;
+    Options decimalComma;
+    decimalComma.decimalComma = true;
+    const QStringList none(5, QString());
+    // What calculate() gives for the five numbers, as the window writes
+    // numbers.
+    auto calculated = [](double t, double pH, double tds, double ca, double alk) {
+        const auto result = calc::standardMethods::calculate(t, pH, tds, ca, alk);
+        QStringList texts;
+        for (const double value : {result.aggressiveIndex, result.saturationPh,
+                                   result.saturationIndex, result.ccpp, result.equilibriumPh})
+            texts << runtime::Str(value);
+        return texts;
+    };
+    const QStringList workedShown
+        = samples::strings({"11.9771212547197", "7.32074408011092", "0.179255919889082",
+                            "6.61766446524347", "7.3544230026897"});
+    const QByteArray tdsRefused
+        = "\"Run-time error 5: Invalid procedure call or argument (TDS: \"\"0\"\")\"";
+    const QByteArray pHRefused = "\"Run-time error 13: Type mismatch (pH: \"\"\"\")\"";
+
+    QTest::newRow("worked example")
+        << Header << Row << plain << workedShown << QByteArray() << QByteArray();
+    QStringList commaShown;
+    for (const QString &text : workedShown)
+        commaShown << QString(text).replace(u'.', u',');
+    QTest::newRow("worked example, decimal comma")
+        << QByteArray("T;pH;TDS;Ca;Alk") << QByteArray("25;7,5;500;200;150") << decimalComma
+        << commaShown << QByteArray() << QByteArray();
+    QTest::newRow("°F, g/L and meq/L, converted first")
+        << QByteArray("T (°F),pH,TDS (g/L),Ca (meq/L),Alk (meq/L)") << QByteArray("77,7.5,0.5,4,3")
+        << plain << calculated(25, 7.5, 500, 200.1738, 150.13035) << QByteArray() << QByteArray();
+    QTest::newRow("temperature above 90 °C")
+        << Header << QByteArray("95,7.5,500,200,150") << plain << none << QByteArray()
+        << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
+    QTest::newRow("200 °F, above 90 °C once converted")
+        << QByteArray("T (°F),pH,TDS,Ca,Alk") << QByteArray("200,7.5,500,200,150") << plain << none
+        << QByteArray()
+        << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
+    QTest::newRow("TDS above 20000")
+        << Header << QByteArray("25,7.5,20001,200,150") << plain << none << QByteArray()
+        << QByteArray("Standard Methods: the dissolved solids are outside 0 to 20000 mg/L");
+    QTest::newRow("pH that leaves no bicarbonate")
+        << Header << QByteArray("25,12.5,500,20,12") << plain << none << QByteArray()
+        << QByteArray("Standard Methods: at this pH the alkalinity leaves no bicarbonate");
+    QTest::newRow("TDS 0: the classic error, the Standard Methods results")
+        << Header << QByteArray("25,7.5,0,200,150") << plain << calculated(25, 7.5, 0, 200, 150)
+        << tdsRefused << tdsRefused;
+    QTest::newRow("hardness 0: both refuse it, both say so")
+        << Header << QByteArray("25,7.5,500,0,150") << plain << none
+        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca: \"\"0\"\")\"")
+        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca: \"\"0\"\"); "
+                      "Standard Methods: the calcium hardness is not above 0\"");
+    QTest::newRow("pH missing, said once")
+        << Header << QByteArray("25,,500,200,150") << plain << none << pHRefused << pHRefused;
+    QTest::newRow("TDS 0 and pH missing, both said")
+        << Header << QByteArray("25,,0,200,150") << plain << none << tdsRefused
+        << tdsRefused.chopped(1)
+               + "; Standard Methods: not computed, as pH: \"\"\"\" is not a number\"";
+    const QByteArray shortRow = "CSV error on line 2: 3 fields where the header has 5";
+    QTest::newRow("CSV error, no results")
+        << Header << QByteArray("25,7.5,500") << plain << none << shortRow << shortRow;
+}
+
+void BatchCsvTest::standardMethods()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, row);
+    QFETCH(Options, options);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, classicError);
+    QFETCH(QByteArray, error);
+
+    const char separator = header.contains(';') ? ';' : ',';
+    const QByteArray input = header + '\n' + row + '\n';
+    const Run classic = run(input, options);
+    options.standardMethods = true;
+    const Run both = run(input, options);
+
+    const QByteArray classicLine = classic.output.mid(classic.output.indexOf('\n') + 1);
+    const QByteArray ending = separator + classicError + '\n';
+    QVERIFY2(classicLine.endsWith(ending), classicLine.constData());
+    QByteArray expected = classicLine.chopped(ending.size());
+    for (const QString &text : shown)
+        expected += separator + text.toUtf8();
+    expected += separator + error + '\n';
+    QCOMPARE(both.output.mid(both.output.indexOf('\n') + 1), expected);
+    QCOMPARE(both.output.left(both.output.indexOf('\n')),
+             classic.output.left(classic.output.indexOf('\n') - 6)
+                 + QByteArray(separator + QByteArray("AI") + separator + "pHs (SM)" + separator
+                              + "SI (SM)" + separator + "CCPP (mg/L CaCO3)" + separator
+                              + "pHeq (SM)" + separator + "error"));
+    // A row without its Standard Methods results has failed.
+    QCOMPARE(both.status, error.isEmpty() ? 0 : 1);
+}
+
+// A table of good and failed rows, in converted units, gives what it gave
+// before there was a --standard-methods option, byte for byte; with the
+// option, the same rows on the same threads give the same bytes in every
+// batching.
+void BatchCsvTest::defaultOutputUnchanged()
+{
+    auto contents = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray input = contents(QStringLiteral(":/data/batch-samples.csv"));
+    const QByteArray expected = contents(QStringLiteral(":/data/batch-samples-default.csv"));
+    QVERIFY(!input.isEmpty() && !expected.isEmpty());
+    for (const int threads : {1, 3})
+        QCOMPARE(run(input, Options(), 64, threads).output, expected);
+
+    Options standardMethods;
+    standardMethods.standardMethods = true;
+    const Run whole = run(input, standardMethods);
+    QCOMPARE(whole.output.count('\n'), expected.count('\n'));
+    QCOMPARE(run(input, standardMethods, 64, 3).output, whole.output);
 }
 
 // Records split across reads, records longer than a read, records longer

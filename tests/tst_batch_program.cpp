@@ -372,6 +372,9 @@ void BatchProgramTest::helpAndVersion()
           "    conductivity:     EC, Cond or Conductivity\n                      in µS/cm or "
           "mS/cm\n",
           "total hardness (Hardness, Total hardness, TH)", "--header-line <n>", "--tds-factor <f>",
+          "--standard-methods", "AI, pHs (SM), SI",
+          "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
+          "                       dissolved its CCPP; not the classic pHeq, which is\n",
           "Exit status:\n  0  every row was computed\n"})
         QVERIFY2(help.out.contains(line), line);
 

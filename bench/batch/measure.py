@@ -9,7 +9,9 @@ calculation's benchmark (corvane_bench), SCRIPT the Python script. ROWS
 (default 1,000,000) rows are generated into a temporary file. corvane-batch
 reads it on one thread and on all of them, writing to a file through
 standard output as the script writes its file, and once more with -o, which
-also syncs the file to disk before renaming it: medians of five runs each.
+also syncs the file to disk before renaming it; then on one thread and on
+all of them with --standard-methods, whose rate is also given as a share of
+the rate without it: medians of five runs each.
 The script runs once. Rows per second are taken from the wall-clock time.
 Peak memory is that of corvane-batch reading 1,000 and 10,000,000 rows
 through a pipe. With --baseline, OTHER (another build of corvane-batch, an
@@ -85,6 +87,9 @@ def main():
         runs_of = [(batch, "corvane-batch, 1 thread", ["-j", "1"]),
                    (batch, f"corvane-batch, {threads} threads", ["-j", str(threads)]),
                    (batch, "the same, with -o", ["-j", str(threads), "-o", synced])]
+        standard = ["--standard-methods"]
+        runs_of += [(batch, "--standard-methods, 1 thread", [*standard, "-j", "1"]),
+                    (batch, f"--standard-methods, {threads} thr.", [*standard, "-j", str(threads)])]
         if baseline:
             runs_of += [(baseline, "baseline, 1 thread", ["-j", "1"]),
                         (baseline, f"baseline, {threads} threads", ["-j", str(threads)])]
@@ -92,7 +97,9 @@ def main():
             command = [program, "-q", *options, table]
             runs = []
             for _ in range(6):  # the first warms the file cache
-                written = ours if program == batch else os.path.join(folder, "baseline.csv")
+                # The script's results are compared with the classic columns.
+                written = ours if program == batch and "--standard-methods" not in options \
+                    else os.path.join(folder, "other.csv")
                 with open(written if "-o" not in options else os.devnull, "wb") as out:
                     runs.append(timed(command, stdout=out))
             runs = runs[1:]
@@ -121,6 +128,8 @@ def main():
           f"{'':>10}{bound / python_rate:>10.1f}")
     for name, rate, _, _ in results[:2]:
         print(f"{name}: {rate / bound:.2f} of the calculation-alone bound")
+    for plain, standard in ((results[0], results[3]), (results[1], results[4])):
+        print(f"{standard[0]}: {standard[1] / plain[1]:.2f} of the rate without it")
     print(f"results the same as the script's in {same:,} of the {computed:,} rows it computed")
 
     small = peak_memory(samples, batch, 1_000)

@@ -7,17 +7,18 @@
 //   bit 2     --decimal-comma
 //   bits 3-5  bytes read at a time: 1, 2, 3, 7, 16, 64, 4096, 32768
 //   bit 6     a record limit of 64 bytes instead of 1 MiB
+//   bit 7     --standard-methods
 //
 // The oracle is a reference reader of its own, written plainly from the
 // rules of the format, not the program's reader. It reads the input and
 // the output, and checks: the output header is the input's with the six
-// result columns; there is one output record for each input record, none
-// lost and none merged; each record's fields come back unchanged and in
-// place, a trailing empty field dropped and extra fields after the error
-// column; a malformed record has a CSV error with its line number; the
-// result cells are empty or numbers in the standard form; and a sound row
-// holds what the calculation writes into a memory store for its five
-// texts, converted from the header's units, with the error it raises.
+// result columns (eleven with --standard-methods); there is one output record for each input
+// record, none lost and none merged; each record's fields come back unchanged and in place, a
+// trailing empty field dropped and extra fields after the error column; a malformed record has a
+// CSV error with its line number; the result cells are empty or numbers in the standard form; and a
+// sound row holds what the calculation writes into a memory store for its five texts, converted
+// from the header's units, with the error it raises, and the Standard Methods results of those
+// texts' numbers, or the reason there are none.
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,7 @@
 #include "batch/Columns.h"
 #include "batch/Job.h"
 #include "calc/Boxes.h"
+#include "calc/StandardMethods.h"
 #include "calc/IndexCalculator.h"
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
@@ -314,6 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.decimalComma = (data[0] & 4) != 0;
     options.batchBytes = Reads[(data[0] >> 3) & 7];
     options.recordLimit = (data[0] & 64) ? 64 : batch::RecordLimit;
+    options.standardMethods = (data[0] & 128) != 0;
     options.threads = 1;
     QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
 
@@ -355,10 +358,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     outRows.erase(outRows.begin());
 
     std::vector<std::string> expectedHeader = header.fields;
-    for (const char *name : {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius", "error"})
+    for (const char *name : {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius"})
         expectedHeader.emplace_back(name);
+    if (options.standardMethods) {
+        for (const char *name : {"AI", "pHs (SM)", "SI (SM)", "CCPP (mg/L CaCO3)", "pHeq (SM)"})
+            expectedHeader.emplace_back(name);
+    }
+    expectedHeader.emplace_back("error");
     require(outHeader.fields == expectedHeader,
-            "the output header is not the input's and six more");
+            "the output header is not the input's and the result columns");
+    // The result columns before the error column.
+    const std::size_t resultCount = options.standardMethods ? 10 : 5;
     require(outRows.size() == rows.size(), "not one output record for each input record");
 
     std::vector<std::string> names = header.fields;
@@ -372,19 +382,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (fields == width + 1 && row.problem == reference::Problem::None
             && row.fields.back().empty() && !row.quoted.back())
             --fields;
-        require(back.fields.size() == width + 6 + (fields > width ? fields - width : 0),
+        require(back.fields.size()
+                    == width + resultCount + 1 + (fields > width ? fields - width : 0),
                 "an output record has the wrong number of fields");
         for (std::size_t i = 0; i < width; ++i) {
             require(back.fields[i] == (i < fields ? row.fields[i] : std::string()),
                     "a field did not pass through unchanged");
         }
         for (std::size_t i = width; i < fields; ++i) {
-            require(back.fields[i + 6] == row.fields[i],
+            require(back.fields[i + resultCount + 1] == row.fields[i],
                     "an extra field does not follow the error column");
         }
-        const std::string &error = back.fields[width + 5];
+        const std::string &error = back.fields[width + resultCount];
         bool anyResult = false;
-        for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t i = 0; i < resultCount; ++i) {
             const std::string &cell = back.fields[width + i];
             require(isResult(cell, options.decimalComma),
                     "a result cell holds no number in the standard form");
@@ -421,10 +432,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(cell == results[i],
                     "a result differs from the calculation's in a memory store");
         }
+        // The Standard Methods results, from the numbers of the same texts.
+        std::string reason;
+        if (options.standardMethods) {
+            std::array<double, 5> values{};
+            bool numbers = true;
+            for (std::size_t i = 0; i < 5; ++i) {
+                try {
+                    values[i] = runtime::Num(texts[i]);
+                } catch (const runtime::RunTimeError &) {
+                    numbers = false;
+                }
+            }
+            namespace sm = calc::standardMethods;
+            const sm::Result result
+                = numbers ? sm::calculate(values[0], values[1], values[2], values[3], values[4])
+                          : sm::Result{};
+            const std::array<double, 5> smValues
+                = {result.aggressiveIndex, result.saturationPh, result.saturationIndex, result.ccpp,
+                   result.equilibriumPh};
+            for (std::size_t i = 0; i < 5; ++i) {
+                QString cell = QString::fromStdString(back.fields[width + 5 + i]);
+                if (options.decimalComma)
+                    cell.replace(u',', u'.');
+                require(cell == (numbers && result.ok() ? runtime::Str(smValues[i]) : QString()),
+                        "a Standard Methods result differs from the calculation's");
+            }
+            if (numbers)
+                reason = sm::reasonText(result.refusal);
+            else
+                require(number != 0, "an input that is no number gave no classic error");
+        }
         if (number == 0)
-            require(error.empty(), "a computed row has an error");
+            require(error == reason, "a computed row has an error other than its reason");
         else
-            require(error.starts_with("Run-time error " + std::to_string(number) + ": "),
+            require(error.starts_with("Run-time error " + std::to_string(number) + ": ")
+                        && error.ends_with(reason),
                     "the error column does not give the calculation's error");
     }
     return 0;
