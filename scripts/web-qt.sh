@@ -26,18 +26,12 @@ configure_options=(
     -DFEATURE_testlib=ON -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON
 )
 source "$top/scripts/qt-cache.sh"
-prefix=$(qt_prefix "$cache_dir" "$qt_version" "$target" "${configure_options[@]}")
-qt_built "$prefix" && exit 0
-[[ "${1:-}" == "--check" ]] && exit 1
-key=${prefix##*-}
+qt_prefix_or_exit "${1:-}" "$qt_version" "$target" "${configure_options[@]}"
 
 "$top/scripts/deps.sh" "${web_packages[@]}" >&2
 # Emscripten's optimizer imports acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-work="$cache_dir/work-$qt_version"
-mkdir -p "$work"
-started=$(date +%s)
 
 # Debian's own source package (shared by the Windows and web builds, and
 # only read by them).
@@ -55,15 +49,5 @@ ln -sfn /usr/share/emscripten/cmake "$emsdk/upstream/emscripten/cmake"
 
 export EMSDK="$emsdk" EMSCRIPTEN=/usr/share/emscripten
 
-build="$work/build-wasm-$key"
-cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >&2
-cmake --build "$build" >&2
-cmake --install "$build" >&2
-
-touch "$prefix/.complete"
-rm -rf "$build"
-echo "Static Qt $qt_version for $target built in $(( ($(date +%s) - started) / 60 )) min" >&2
-echo "$prefix"
+qt_build "$source_dir" "$work/build-wasm-${prefix##*-}" "$prefix" \
+    /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake "${configure_options[@]}"

@@ -31,30 +31,12 @@ configure_options=(
     -DFEATURE_testlib=ON -DFEATURE_gif=ON -DFEATURE_ico=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON
 )
 source "$top/scripts/qt-cache.sh"
-prefix=$(qt_prefix "$cache_dir" "$qt_version" "$target" "${configure_options[@]}")
-qt_built "$prefix" && exit 0
-[[ "${1:-}" == "--check" ]] && exit 1
-key=${prefix##*-}
+qt_prefix_or_exit "${1:-}" "$qt_version" "$target" "${configure_options[@]}"
 
 "$top/scripts/deps.sh" "${mingw_packages[@]}" >&2
-
-work="$cache_dir/work-$qt_version"
-mkdir -p "$work"
-started=$(date +%s)
 
 # Debian's own source package (shared by the Windows and web builds, and
 # only read by them).
 source_dir=$(qt_source "$work" "$qt_version")
-
-toolchain="$top/cmake/mingw-w64-x86_64.cmake"
-build="$work/build-$key"
-cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}" >&2
-cmake --build "$build" >&2
-cmake --install "$build" >&2
-touch "$prefix/.complete"
-rm -rf "$build"
-echo "Static Qt $qt_version for $target built in $(( ($(date +%s) - started) / 60 )) min" >&2
-echo "$prefix"
+qt_build "$source_dir" "$work/build-${prefix##*-}" "$prefix" "$top/cmake/mingw-w64-x86_64.cmake" \
+    "${configure_options[@]}"
