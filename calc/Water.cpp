@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "calc/Coefficients.h"
@@ -19,8 +20,10 @@ using standardMethods::Refusal;
 
 constexpr double Ln10 = std::numbers::ln10;
 
-// In ln [H+]: 4e-13 in pH.
-constexpr double Tolerance = 1e-12;
+// In ln [H+], 0.43 of that in pH: the last Newton step and the narrowest
+// bracket.
+constexpr double NewtonTolerance = 1e-8;
+constexpr double BracketTolerance = 1e-12;
 // Far more than any water needs (Newton's method takes a handful of steps,
 // halving the widest bracket about fifty): it only makes sure the search
 // ends.
@@ -53,38 +56,53 @@ Balance balanceAt(const ConcentrationConstants &k, double alkalinity, double car
 }
 
 // ln [H+] of the balance, for carbonate >= 0. The excess falls as [H+]
-// rises, from above 0 at the lower end of the bracket to below 0 at its
-// upper end.
+// rises: every point tried tells on which side of it the root lies.
 double balanceLogConcentration(const ConcentrationConstants &k, double alkalinity, double carbonate,
                                double guess)
 {
-    // Below: where Kw'/[H+] - [H+] alone makes up the alkalinity, which
-    // the carbonate can only add to. Each form free of cancellation.
-    const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
-    const double low
-        = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
-    // Above: C_T makes at most 2 C_T of alkalinity.
-    const double high = std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
-    double lo = std::log(low);
-    double hi = std::log(high);
-    if (!(lo < hi))
-        return lo;
-    double u = guess > lo && guess < hi ? guess : 0.5 * (lo + hi);
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    double lo = -Infinity;
+    double hi = Infinity;
+    // The bracket known in advance, worked out only when a step needs it:
+    // from a guess nearby, Newton's method seldom does.
+    bool bracketed = false;
+    auto bracket = [&] {
+        if (bracketed)
+            return;
+        bracketed = true;
+        // Below: where Kw'/[H+] - [H+] alone makes up the alkalinity, which
+        // the carbonate can only add to. Each form free of cancellation.
+        const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
+        const double low
+            = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
+        // Above: C_T makes at most 2 C_T of alkalinity.
+        const double high = std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
+        lo = std::max(lo, std::log(low));
+        hi = std::min(hi, std::log(high));
+    };
+    double u = guess;
+    if (!std::isfinite(u)) {
+        bracket();
+        u = 0.5 * (lo + hi);
+    }
     for (int step = 0; step < MaxSteps; ++step) {
         const Balance balance = balanceAt(k, alkalinity, carbonate, std::exp(u));
         if (balance.excess > 0) {
             lo = u;
         } else if (balance.excess < 0) {
             hi = u;
-        } else {
+        } else if (balance.excess == 0) {
             return u;
         }
         double next = u - balance.excess / balance.slope;
-        if (!(next > lo && next < hi))
+        const bool newton = next > lo && next < hi;
+        if (!newton) {
+            bracket();
             next = 0.5 * (lo + hi);
-        // A Newton step this small leaves an error about its square; a
-        // halving this small, a bracket as narrow.
-        if (std::abs(next - u) <= Tolerance)
+        }
+        // A Newton step this small leaves an error of about its square; a
+        // halving stops where the bracket is this narrow.
+        if (newton ? std::abs(next - u) <= NewtonTolerance : hi - lo <= BracketTolerance)
             return next;
         u = next;
     }
