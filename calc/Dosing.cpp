@@ -349,7 +349,9 @@ std::string reasonText(const DoseResult &result)
     std::string closestText
         = (above ? "at the least " : "at most ") + readingText(quantity, closest, result.target);
     closestText += " at " + doseText(result.closestDose);
-    if (result.closestDose == 0)
+    // Closest with no dose, though the scan went on past its first dose:
+    // every dose moves the reading away.
+    if (result.closestDose == 0 && !(result.endDose <= FirstDose))
         return formula + (above ? " raises " : " lowers ") + phrase + ", which is already "
                + readingText(quantity, closest, result.target) + ", " + (above ? "above" : "below")
                + " the target of " + target + ": no dose brings it closer";

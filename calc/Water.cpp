@@ -20,10 +20,10 @@ using standardMethods::Refusal;
 
 constexpr double Ln10 = std::numbers::ln10;
 
-// In ln [H+], 0.43 of that in pH: the last Newton step and the narrowest
-// bracket.
+// In ln [H+], 0.43 of that in pH: the last Newton step, and the narrowest
+// bracket relative to 1 + |ln [H+]|.
 constexpr double NewtonTolerance = 1e-8;
-constexpr double BracketTolerance = 1e-12;
+constexpr double BracketTolerance = 1e-15;
 // Far more than any water needs (Newton's method takes a handful of steps,
 // halving the widest bracket about fifty): it only makes sure the search
 // ends.
@@ -95,14 +95,22 @@ double balanceLogConcentration(const ConcentrationConstants &k, double alkalinit
             return u;
         }
         double next = u - balance.excess / balance.slope;
-        const bool newton = next > lo && next < hi;
-        if (!newton) {
+        // A Newton step this small leaves an error of about its square,
+        // wherever it lands.
+        if (std::abs(next - u) <= NewtonTolerance)
+            return next;
+        // Far from the root one term dominates, and Newton's steps in
+        // ln [H+] are about 1 long however far it is: a step that long, or
+        // one beyond the points tried, looks at the bracket first.
+        bool newton = next > lo && next < hi;
+        if (!newton || std::abs(next - u) > 1.0) {
             bracket();
-            next = 0.5 * (lo + hi);
+            newton = next > lo && next < hi;
+            if (!newton)
+                next = 0.5 * (lo + hi);
         }
-        // A Newton step this small leaves an error of about its square; a
-        // halving stops where the bracket is this narrow.
-        if (newton ? std::abs(next - u) <= NewtonTolerance : hi - lo <= BracketTolerance)
+        // Halving ends a few units in the last place from the root.
+        if (!newton && hi - lo <= BracketTolerance * (1.0 + std::abs(next)))
             return next;
         u = next;
     }

@@ -41,6 +41,7 @@ private slots:
     void targetRoundTrip();
     void temperatureRoundTrip_data();
     void temperatureRoundTrip();
+    void everyBalanceSolved();
     void pHMovesTheRightWay_data();
     void pHMovesTheRightWay();
     void refusals_data();
@@ -326,6 +327,44 @@ void TestTreatment::temperatureRoundTrip()
                 > readingsOf(water).standard.saturationIndex);
 }
 
+// From a trace to absurd amounts, with a negative alkalinity (more strong
+// acid than base) and without any carbonate, at both ends of the
+// temperature range and from no dissolved solids to the most, and from any
+// first guess: the pH solved is a number at which the charge balance holds
+// to the rounding of its largest term.
+void TestTreatment::everyBalanceSolved()
+{
+    int solved = 0;
+    for (const double celsius : {0.0, 25.0, 90.0}) {
+        for (const double tds : {0.0, 500.0, 20000.0}) {
+            const standardMethods::Conditions c
+                = standardMethods::conditionsAt(standardMethods::constantsAt(celsius), tds);
+            for (const double alkalinity : {-1.0, -1e-3, -1e-9, 0.0, 1e-9, 1e-5, 2e-3, 1.0}) {
+                for (const double carbonate : {0.0, 1e-9, 1e-5, 2e-3, 1.0}) {
+                    for (const double guess : {std::nan(""), -30.0, 0.0, 7.0, 14.0, 60.0}) {
+                        const double pH = balancePh(c, alkalinity, carbonate, guess);
+                        const QByteArray water = "T " + text(celsius) + " TDS " + text(tds)
+                                                 + " Alk " + text(alkalinity) + " C_T "
+                                                 + text(carbonate) + " from " + text(guess)
+                                                 + ": pH " + text(pH);
+                        QVERIFY2(std::isfinite(pH), water.constData());
+                        const double h = std::pow(10.0, c.pfm - pH);
+                        const double d = h * h + c.k.K1 * h + c.k.K1 * c.k.K2;
+                        const double bound = carbonate * (c.k.K1 * h + 2 * c.k.K1 * c.k.K2) / d;
+                        const double oh = c.k.Kw / h;
+                        const double excess = bound + oh - h - alkalinity;
+                        const double largest = std::max({bound, oh, h, std::abs(alkalinity)});
+                        QVERIFY2(std::abs(excess) <= 1e-12 * largest,
+                                 (water + " leaves " + text(excess)).constData());
+                        ++solved;
+                    }
+                }
+            }
+        }
+    }
+    QCOMPARE(solved, 3 * 3 * 8 * 5 * 6);
+}
+
 void TestTreatment::pHMovesTheRightWay_data()
 {
     addWaterRows();
@@ -392,6 +431,7 @@ void TestTreatment::refusals_data()
     row("NaOH peaks below the target", Aggressive, "NaOH", "CCPP", 400,    Status::Unreachable, {u"brings the CCPP to +400 mg/L: at most +"_s});
     row("acid past the alkalinity",  Aggressive, "H2SO4",  "pH",   4,      Status::Unreachable, {u"the alkalinity is not above 0"_s, u"at the least 4.9"_s});
     row("CO2 down to the end point", {25, 6.0, 100, 50, 6}, "CO2", "pH", 4, Status::Unreachable, {u"the pH is below 4.5"_s, u"no M-alkalinity"_s, u"at the least 4.5"_s});
+    row("alkalinity gone at the first dose", {25, 6.0, 100, 50, 0.001}, "H2SO4", "pH", 4, Status::Unreachable, {u"at 0.01 mg/L, the alkalinity is not above 0; at the least 6 at 0 mg/L"_s});
     row("acid dose too large",       Aggressive, "HCl",    "",     500,    Status::Refused,     {u"after 500 mg/L of HCl, the alkalinity is not above 0"_s});
     row("dose beyond 20000 mg/L",    {25, 7.5, 19950, 200, 150}, "NaOH", "", 100, Status::Refused, {u"dissolved solids are outside 0 to 20000 mg/L"_s});
     row("negative dose",             Aggressive, "NaOH",   "",     -1,     Status::NotANumber,  {u"0 or more"_s});
