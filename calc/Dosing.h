@@ -102,8 +102,8 @@ double reading(const Water &water, Quantity quantity);
 // evenly in logarithm from FirstDose to MaxDose mg/L; the first interval in
 // which the reading crosses the target is halved until it is narrower than
 // DoseTolerance of its dose, and the dose read off the straight line
-// between its ends. The first dose at which the water has no reading (no
-// alkalinity left, a pH below 4.5) ends the scan.
+// between its ends. The first dose at which there is no water (its
+// alkalinity used up, its pH below 4.5) ends the scan.
 inline constexpr double FirstDose = 0.01; // mg/L
 inline constexpr double MaxDose = 2000.0; // mg/L
 inline constexpr int ScanDoses = 200;
@@ -135,8 +135,8 @@ struct DoseResult
     // where there was none.
     double closestReading = NoValue;
     double closestDose = NoValue;
-    // The dose at which the scan ended, and why; NaN when it reached
-    // MaxDose.
+    // The dose at which the scan ended, `refusal` saying why; NaN when it
+    // reached MaxDose.
     double endDose = NoValue;
 
     bool ok() const { return status == Status::Done; }
