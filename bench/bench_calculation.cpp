@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "calc/Dosing.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
 #include "runtime/FieldStore.h"
@@ -46,6 +47,65 @@ void standardMethods(benchmark::State &state, double celsius, double pH, double 
 // equilibrium pH, the longest search among ordinary waters.
 BENCHMARK_CAPTURE(standardMethods, workedExample, 25.0, 7.5, 500.0, 200.0, 150.0);
 BENCHMARK_CAPTURE(standardMethods, aggressive, 5.0, 6.0, 40.0, 10.0, 8.0);
+
+// A sample dosed, as a batch row with a dose would ask for it: from its
+// five numbers to every reading of the water after the dose.
+constexpr calc::Measurements Aggressive{25, 7.0, 200, 100, 100};
+
+void rowsPerSecond(benchmark::State &state)
+{
+    state.counters["rows/s"]
+        = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void fixedDose(benchmark::State &state)
+{
+    const calc::dosing::Chemical &naoh = calc::dosing::Chemicals[0];
+    for (auto _ : state) {
+        calc::Measurements sample = Aggressive;
+        benchmark::DoNotOptimize(sample);
+        const calc::WaterResult water = calc::sampleWater(sample);
+        const calc::dosing::DoseResult dosed = calc::dosing::afterDose(water.water, naoh, 12.5);
+        benchmark::DoNotOptimize(calc::readingsOf(dosed.water));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK(fixedDose);
+
+// The dose of NaOH that brings the worked example to a target, and every
+// reading of the water it gives: the scan's cost is the target's reading,
+// from the pH alone to the CCPP's search at every dose.
+void targetDose(benchmark::State &state, calc::dosing::Quantity quantity, double target)
+{
+    const calc::dosing::Chemical &naoh = calc::dosing::Chemicals[0];
+    for (auto _ : state) {
+        calc::Measurements sample = Aggressive;
+        benchmark::DoNotOptimize(sample);
+        const calc::WaterResult water = calc::sampleWater(sample);
+        const calc::dosing::DoseResult dosed
+            = calc::dosing::doseToTarget(water.water, naoh, quantity, target);
+        benchmark::DoNotOptimize(calc::readingsOf(dosed.water));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK_CAPTURE(targetDose, pH8, calc::dosing::Quantity::Ph, 8.0);
+BENCHMARK_CAPTURE(targetDose, langelier0, calc::dosing::Quantity::Langelier, 0.0);
+BENCHMARK_CAPTURE(targetDose, saturationIndex0, calc::dosing::Quantity::SaturationIndex, 0.0);
+BENCHMARK_CAPTURE(targetDose, ccpp4, calc::dosing::Quantity::Ccpp, 4.0);
+
+// The worked example at 60 °C and every reading there.
+void oneTemperature(benchmark::State &state)
+{
+    for (auto _ : state) {
+        calc::Measurements sample = Aggressive;
+        benchmark::DoNotOptimize(sample);
+        const calc::WaterResult water = calc::sampleWater(sample);
+        const calc::WaterResult hot = calc::atTemperature(water.water, 60.0);
+        benchmark::DoNotOptimize(calc::readingsOf(hot.water));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK(oneTemperature);
 
 void textToNumber(benchmark::State &state)
 {

@@ -197,6 +197,9 @@ std::string_view reasonText(Refusal refusal)
         return "Standard Methods: the alkalinity is not above 0";
     case Refusal::Ph:
         return "Standard Methods: the pH is out of the calculation's reach";
+    case Refusal::BelowEndPoint:
+        return "Standard Methods: the pH is below 4.5, the end point of the alkalinity "
+               "titration, where a water has no M-alkalinity";
     case Refusal::Bicarbonate:
         return "Standard Methods: at this pH the alkalinity leaves no bicarbonate";
     case Refusal::Equilibrium:
@@ -249,13 +252,33 @@ double aggressiveIndex(double pH, double calcium, double alkalinity)
     return pH + (std::log10(calcium) + std::log10(alkalinity));
 }
 
-Result calculate(double celsius, double pH, double tds, double calcium, double alkalinity)
+Conditions conditionsAt(const Constants &constants, double tds)
+{
+    const double pfm = daviesPfm(constants.A, ionicStrength(tds));
+    return {constants, pfm, concentrationConstants(constants, pfm)};
+}
+
+Refusal rangeRefusal(double celsius, double tds)
 {
     // Written so that NaN fails every test.
     if (!(celsius >= MinCelsius && celsius <= MaxCelsius))
-        return refused(Refusal::Temperature);
+        return Refusal::Temperature;
     if (!(tds >= 0 && tds <= MaxTds))
-        return refused(Refusal::DissolvedSolids);
+        return Refusal::DissolvedSolids;
+    return Refusal::None;
+}
+
+Result calculate(double celsius, double pH, double tds, double calcium, double alkalinity)
+{
+    const Refusal outOfRange = rangeRefusal(celsius, tds);
+    if (outOfRange != Refusal::None)
+        return refused(outOfRange);
+    return calculate(conditionsAt(constantsAt(celsius), tds), pH, calcium, alkalinity);
+}
+
+Result calculate(const Conditions &conditions, double pH, double calcium, double alkalinity,
+                 Extent extent)
+{
     if (!(calcium > 0 && std::isfinite(calcium)))
         return refused(Refusal::Calcium);
     if (!(alkalinity > 0 && std::isfinite(alkalinity)))
@@ -263,15 +286,17 @@ Result calculate(double celsius, double pH, double tds, double calcium, double a
     if (!std::isfinite(pH))
         return refused(Refusal::Ph);
 
-    const Constants constants = constantsAt(celsius);
-    const double pfm = daviesPfm(constants.A, ionicStrength(tds));
-    const ConcentrationConstants k = concentrationConstants(constants, pfm);
+    const Constants &constants = conditions.constants;
+    const double pfm = conditions.pfm;
+    const ConcentrationConstants &k = conditions.k;
 
     const double u0 = (pfm - pH) * Ln10; // ln [H+]
     const double h = std::exp(u0);
     const double oh = k.Kw / h;
     if (!(h > 0 && std::isfinite(h) && std::isfinite(oh)))
         return refused(Refusal::Ph);
+    if (!(pH >= MinPh))
+        return refused(Refusal::BelowEndPoint);
 
     const double ca = calcium / coefficient(C::CalciumMgPerMole);
     const double alk = alkalinity / coefficient(C::AlkalinityMgPerEquivalent);
@@ -280,6 +305,14 @@ Result calculate(double celsius, double pH, double tds, double calcium, double a
     const double hco3 = (alk + s) / t;
     if (!(hco3 > 0))
         return refused(Refusal::Bicarbonate);
+
+    Result result;
+    result.saturationPh
+        = constants.pK2 - constants.pKs - std::log10(ca) - std::log10(hco3) + 5.0 * pfm;
+    result.saturationIndex = pH - result.saturationPh;
+    result.aggressiveIndex = aggressiveIndex(pH, calcium, alkalinity);
+    if (extent == Extent::SaturationIndex)
+        return result;
 
     // p = (2[H+] + K1')/K1'; the acidity is p [HCO3-] + s.
     const double p = 1.0 + 2.0 * h / k.K1;
@@ -292,11 +325,6 @@ Result calculate(double celsius, double pH, double tds, double calcium, double a
     if (!root)
         return refused(Refusal::Equilibrium);
 
-    Result result;
-    result.saturationPh
-        = constants.pK2 - constants.pKs - std::log10(ca) - std::log10(hco3) + 5.0 * pfm;
-    result.saturationIndex = pH - result.saturationPh;
-    result.aggressiveIndex = aggressiveIndex(pH, calcium, alkalinity);
     result.ccpp = coefficient(C::AlkalinityMgPerEquivalent) * (alk - root->alkalinity);
     result.equilibriumPh = pfm - root->u / Ln10;
     if (!std::isfinite(result.ccpp) || !std::isfinite(result.equilibriumPh))

@@ -17,6 +17,10 @@ namespace calc::standardMethods {
 inline constexpr double MinCelsius = 0.0;
 inline constexpr double MaxCelsius = 90.0;
 inline constexpr double MaxTds = 20000.0; // mg/L
+// The end point of the alkalinity titration: below this pH a water has no
+// M-alkalinity, so a sample that gives one contradicts itself. Every
+// calculation of the carbonate system holds to this limit.
+inline constexpr double MinPh = 4.5;
 
 // Why a sample has no results: the limit it crossed.
 enum class Refusal : unsigned char {
@@ -26,6 +30,7 @@ enum class Refusal : unsigned char {
     Calcium,         // not above 0: its logarithm is taken
     Alkalinity,      // not above 0: its logarithm is taken
     Ph,              // not a finite number, or so far out that the hydrogen ion overflows
+    BelowEndPoint,   // below MinPh, where there is no M-alkalinity
     Bicarbonate,     // the pH leaves no bicarbonate from this alkalinity
     Equilibrium,     // no equilibrium pH could be found
 };
@@ -66,6 +71,20 @@ ConcentrationConstants concentrationConstants(const Constants &constants, double
 // AI = pH + log10(Ca x Alk), both as CaCO3 in mg/L. Both must be above 0.
 double aggressiveIndex(double pH, double calcium, double alkalinity);
 
+// The first of the limits above that a temperature or dissolved solids
+// cross (Temperature, DissolvedSolids), or None.
+Refusal rangeRefusal(double celsius, double tds);
+
+// The constants of one water at its temperature and dissolved solids:
+// those of the temperature, its pfm, and the constants in concentrations.
+struct Conditions
+{
+    Constants constants;
+    double pfm;
+    ConcentrationConstants k;
+};
+Conditions conditionsAt(const Constants &constants, double tds);
+
 // Every result of one sample, or the reason there is none: when `refusal`
 // is not None, the values are NaN.
 struct Result
@@ -86,5 +105,17 @@ struct Result
 // pH, total dissolved solids in mg/L, calcium hardness and M-alkalinity as
 // CaCO3 in mg/L. Never throws; the classic calculation is not involved.
 Result calculate(double celsius, double pH, double tds, double calcium, double alkalinity);
+
+// How much of the calculation to run: all of it, or the saturation index
+// alone (AI, pHs (SM) and SI (SM), without the search for the CCPP, which
+// are then NaN).
+enum class Extent : unsigned char { All, SaturationIndex };
+
+// The same calculation for a water whose temperature and dissolved solids
+// are within the limits above and already worked into `conditions`, for
+// callers that compute many waters at one temperature. calculate() above
+// is this after its checks, with the same results to the last bit.
+Result calculate(const Conditions &conditions, double pH, double calcium, double alkalinity,
+                 Extent extent = Extent::All);
 
 } // namespace calc::standardMethods

@@ -1,4 +1,5 @@
 #include <map>
+#include <tuple>
 #include <memory>
 
 #include <QAbstractTextDocumentLayout>
@@ -15,6 +16,7 @@
 #include <QTextLayout>
 
 #include "calc/Coefficients.h"
+#include "calc/Dosing.h"
 #include "calc/Formulas.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
@@ -47,6 +49,8 @@ private slots:
     void standardMethodsFormulas();
     void standardMethodsExample_data();
     void standardMethodsExample();
+    void dosingSection_data();
+    void dosingSection();
     void glyphsInFont_data();
     void glyphsInFont();
     void wordsStayJoined();
@@ -360,6 +364,67 @@ void TestHelpPage::standardMethodsExample()
     };
     ShownPage shown(edition);
     const QString mismatch = namedNumbersMismatch(shown.page->document(), u"sm-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestHelpPage::dosingSection_data()
+{
+    addEditionRows();
+}
+
+// The dosing section: its table shows every chemical of the calculation's
+// table with its molar mass, its search's limits are the calculation's,
+// and every number of its worked example is the calculation's own,
+// rounded as printed (a negative one printed after its minus sign).
+void TestHelpPage::dosingSection()
+{
+    QFETCH(Edition, edition);
+    using namespace calc;
+    using dosing::Quantity;
+
+    ShownPage shown(edition);
+    const QString text = shown.page->toPlainText();
+    for (const dosing::Chemical &chemical : dosing::Chemicals) {
+        const QString formula = QString::fromUtf8(chemical.formula.data(), chemical.formula.size());
+        const QString name = QString::fromUtf8(chemical.name.data(), chemical.name.size());
+        QVERIFY2(text.contains(formula) && text.contains(name), qPrintable(formula));
+        QVERIFY2(text.contains(helpPage::coefficientText(chemical.gramsPerMole)),
+                 qPrintable(formula));
+    }
+    for (const double limit :
+         {standardMethods::MinPh, dosing::FirstDose, dosing::MaxDose, double(dosing::ScanDoses)})
+        QVERIFY(text.contains(helpPage::coefficientText(limit)));
+    // The tolerance as a power of ten, its exponent in rich text.
+    const QString tolerance = helpPage::coefficientText(dosing::DoseTolerance)
+                                  .remove(QRegularExpression(u"^1 · |<[^>]*>"_s));
+    QVERIFY2(text.contains(tolerance + u" "_s), qPrintable(tolerance));
+
+    const Water water = sampleWater({25, 7.0, 200, 100, 100}).water;
+    const Readings sample = readingsOf(water);
+    std::map<QString, double> expected = {
+        {u"dose-CT"_s, water.contents.carbonate * 1000},
+        {u"dose-SI0"_s, -sample.standard.saturationIndex},
+        {u"dose-CCPP0"_s, -sample.standard.ccpp},
+    };
+    const std::pair<const char *, const char *> chemicals[]
+        = {{"NaOH", "NaOH"}, {"lime", "Ca(OH)2"}, {"soda", "Na2CO3"}};
+    for (const auto &[key, name] : chemicals) {
+        const dosing::Chemical &chemical = *dosing::chemicalNamed(name).chemical;
+        const QString prefix = u"dose-"_s + QLatin1String(key);
+        for (const auto &[target, quantity, value] :
+             {std::tuple{u"-SI"_s, Quantity::SaturationIndex, 0.0},
+              std::tuple{u"-CCPP"_s, Quantity::Ccpp, 4.0}}) {
+            const dosing::DoseResult result
+                = dosing::doseToTarget(water, chemical, quantity, value);
+            QVERIFY(result.ok());
+            expected[prefix + target] = result.dose;
+            expected[prefix + target + u"-pH"_s] = result.water.pH;
+        }
+    }
+    const Water hot = atTemperature(water, 60).water;
+    expected[u"dose-hot-pH"_s] = hot.pH;
+    expected[u"dose-hot-SI"_s] = -readingsOf(hot).standard.saturationIndex;
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"dose-"_s, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -4,6 +4,7 @@
 
 #include "calc/Formulas.h"
 #include "calc/StandardMethods.h"
+#include "tests/WaterColumns.h"
 
 using namespace calc::standardMethods;
 using namespace Qt::StringLiterals;
@@ -50,15 +51,6 @@ double saturatedPh(double celsius, double tds, double calcium, double alkalinity
     for (int i = 0; i < 50; ++i)
         pH = calculate(celsius, pH, tds, calcium, alkalinity).saturationPh;
     return pH;
-}
-
-void addWaterColumns()
-{
-    QTest::addColumn<double>("celsius");
-    QTest::addColumn<double>("pH");
-    QTest::addColumn<double>("tds");
-    QTest::addColumn<double>("calcium");
-    QTest::addColumn<double>("alkalinity");
 }
 
 // Waters from cold and soft to hot and hard, on both sides of saturation.
@@ -236,7 +228,10 @@ void TestStandardMethods::everyWaterEnds()
                                                   .arg(alkalinity);
                         const Result r = calculate(celsius, pH, tds, calcium, alkalinity);
                         if (!r.ok()) {
-                            QVERIFY2(r.refusal == Refusal::Bicarbonate, qPrintable(water));
+                            QVERIFY2(
+                                r.refusal
+                                    == (pH < MinPh ? Refusal::BelowEndPoint : Refusal::Bicarbonate),
+                                qPrintable(water));
                             continue;
                         }
                         QVERIFY2(std::isfinite(r.ccpp) && std::isfinite(r.equilibriumPh),
@@ -279,6 +274,10 @@ void TestStandardMethods::limits_data()
     QTest::newRow("pH NaN")                << 25.0 << nan    << 500.0   << 200.0 << 150.0  << Refusal::Ph              << u"pH"_s;
     QTest::newRow("pH -400")               << 25.0 << -400.0 << 500.0   << 200.0 << 150.0  << Refusal::Ph              << u"pH"_s;
     QTest::newRow("pH 400")                << 25.0 << 400.0  << 500.0   << 200.0 << 150.0  << Refusal::Ph              << u"pH"_s;
+    QTest::newRow("pH 4.5, the end point") << 25.0 << 4.5    << 500.0   << 200.0 << 150.0  << Refusal::None            << QString();
+    QTest::newRow("pH just below 4.5")     << 25.0 << 4.4999 << 500.0   << 200.0 << 150.0  << Refusal::BelowEndPoint   << u"no M-alkalinity"_s;
+    QTest::newRow("pH 2")                  << 25.0 << 2.0    << 500.0   << 200.0 << 150.0  << Refusal::BelowEndPoint   << u"4.5"_s;
+    QTest::newRow("pH -1")                 << 25.0 << -1.0   << 500.0   << 200.0 << 150.0  << Refusal::BelowEndPoint   << u"end point"_s;
     QTest::newRow("pH 13, no bicarbonate") << 25.0 << 13.0   << 500.0   << 200.0 << 150.0  << Refusal::Bicarbonate     << u"bicarbonate"_s;
     QTest::newRow("first limit named")     << 95.0 << 7.5    << 30000.0 << 0.0   << 0.0    << Refusal::Temperature     << u"temperature"_s;
     // clang-format on

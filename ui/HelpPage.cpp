@@ -1,11 +1,16 @@
 #include "ui/HelpPage.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QFile>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 #include "calc/Coefficients.h"
+#include "calc/Dosing.h"
+#include "calc/StandardMethods.h"
 #include "runtime/NumberText.h"
 
 namespace helpPage {
@@ -69,7 +74,7 @@ QString html(Edition edition)
     QFile file(resourcePath(edition));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return fillCoefficients(QString::fromUtf8(file.readAll()));
+    return fillDosing(fillCoefficients(QString::fromUtf8(file.readAll())), edition);
 }
 
 namespace {
@@ -89,6 +94,101 @@ QString fillCoefficients(QString html)
 {
     fillFrom(calc::Coefficients, html);
     fillFrom(calc::SmCoefficients, html);
+    return html;
+}
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// NaOH, Ca(OH)<sub>2</sub>: the digits of a formula as subscripts.
+QString formulaHtml(std::string_view formula)
+{
+    QString html;
+    for (const char c : formula) {
+        if (c >= '0' && c <= '9')
+            html += u"<sub>"_s + QLatin1Char(c) + u"</sub>"_s;
+        else
+            html += QLatin1Char(c);
+    }
+    return html;
+}
+
+// What a mole adds, with its sign: +1, −2, 0. In the Persian edition a
+// signed number starts with a left-to-right mark, which keeps its sign in
+// front of it.
+QString perMoleText(double value, Edition edition)
+{
+    const QString text = coefficientText(value);
+    if (value <= 0)
+        return value < 0 && edition == Edition::Persian ? QChar(0x200E) + text : text;
+    return (edition == Edition::Persian ? u"\u200E+"_s : u"+"_s) + text;
+}
+
+// A row of the table: the formula over the name, the molar mass, what a
+// mole adds, and whether its mass counts as dissolved solids.
+QString chemicalRow(const calc::dosing::Chemical &chemical, Edition edition)
+{
+    const bool persian = edition == Edition::Persian;
+    QStringList cells{
+        u"<b>"_s + formulaHtml(chemical.formula) + u"</b><br>"_s + fromView(chemical.name),
+        coefficientText(chemical.gramsPerMole),
+        perMoleText(chemical.alkalinity, edition),
+        perMoleText(chemical.carbonate, edition),
+        perMoleText(chemical.calcium, edition),
+        chemical.addsToTds ? (persian ? u"به اندازه‌ی دوز"_s : u"+ dose"_s) : u"0"_s};
+    // The rich text engine lays a row's cells out left to right in either
+    // direction: the Persian edition lists them from its last column.
+    if (persian)
+        std::reverse(cells.begin(), cells.end());
+    return u"<tr><td>"_s + cells.join(u"</td><td>"_s) + u"</td></tr>\n"_s;
+}
+
+// NaOH: sodium hydroxide, caustic; …: the further names each chemical is
+// read by.
+QString otherNames()
+{
+    QStringList chemicals;
+    for (const calc::dosing::Chemical &chemical : calc::dosing::Chemicals) {
+        QStringList names;
+        for (const std::string_view other : chemical.otherNames) {
+            if (!other.empty())
+                names << fromView(other);
+        }
+        if (!names.isEmpty())
+            chemicals << formulaHtml(chemical.formula) + u": "_s + names.join(u", "_s);
+    }
+    return chemicals.join(u"; "_s);
+}
+
+} // namespace
+
+QString fillDosing(QString html, Edition edition)
+{
+    namespace dosing = calc::dosing;
+    QString rows;
+    for (const dosing::Chemical &chemical : dosing::Chemicals)
+        rows += chemicalRow(chemical, edition);
+    html.replace(u"{ChemicalRows}"_s, rows);
+    html.replace(u"{ChemicalNames}"_s, otherNames());
+    const std::pair<QString, double> limits[] = {
+        {u"MinPh"_s, calc::standardMethods::MinPh},
+        {u"FirstDose"_s, dosing::FirstDose},
+        {u"MaxDose"_s, dosing::MaxDose},
+        {u"ScanDoses"_s, double(dosing::ScanDoses)},
+        {u"DoseTolerance"_s, dosing::DoseTolerance},
+    };
+    for (const auto &[name, value] : limits) {
+        // 10^-9 rather than 1 · 10^-9: a product of numbers would be set in
+        // the wrong order in right-to-left text.
+        QString text = coefficientText(value);
+        if (text.startsWith(u"1 · "_s))
+            text.remove(0, 4);
+        html.replace(u'{' + name + u'}', text);
+    }
     return html;
 }
 

@@ -11,7 +11,8 @@ class QUrl;
 
 // The help page in its two editions, English and Persian. Each edition is a
 // resource of its own, read only when that edition is shown, with the
-// formulas filled in from the calculation's coefficient table.
+// formulas filled in from the calculation's coefficient table and the
+// table of chemicals from the dosing's own.
 namespace helpPage {
 
 enum class Edition { English, Persian };
@@ -37,6 +38,12 @@ QString resourcePath(Edition edition);
 QString html(Edition edition);
 // Replaces each {Name} of a coefficient by its value as the page writes it.
 QString fillCoefficients(QString html);
+// Fills the dosing section: {ChemicalRows} with the rows of the table of
+// chemicals, in the edition's order of columns and words, {ChemicalNames}
+// with the further names each is read by, and the limits
+// of the search for a dose ({MinPh}, {FirstDose}, {MaxDose}, {ScanDoses},
+// {DoseTolerance}) with their values.
+QString fillDosing(QString html, Edition edition);
 // A coefficient as the page writes it: the program's number text, with a
 // true minus sign, and an exponent as a power of ten in rich text.
 QString coefficientText(double value);

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/Water.h"
+
+// Dosing a water with a chemical: the water after a given dose, and the
+// smallest dose that brings a reading to a target. Values in, values out.
+namespace calc::dosing {
+
+// A chemical as it is dosed: mg/L of the pure substance, and what each mole
+// of it adds to the water (negative: takes away).
+struct Chemical
+{
+    std::string_view formula; // NaOH: how results and messages name it
+    std::string_view name;    // caustic soda
+    // Further names read as this chemical; empty where there are fewer.
+    std::array<std::string_view, 3> otherNames;
+    double gramsPerMole;
+    double alkalinity; // eq per mole
+    double carbonate;  // mol of C_T per mole
+    double calcium;    // mol of calcium per mole
+    // The convention for dissolved solids: the mass of a salt, a base or an
+    // acid counts as dissolved solids, carbon dioxide's does not. Through
+    // the ionic strength it moves every reading.
+    bool addsToTds;
+};
+
+// clang-format off
+inline constexpr std::array Chemicals = {
+    Chemical{"NaOH",    "caustic soda",       {"sodium hydroxide", "caustic"},                        39.997,  1, 0, 0, true},
+    Chemical{"Ca(OH)2", "hydrated lime",      {"slaked lime", "calcium hydroxide", "CaOH2"},          74.093,  2, 0, 1, true},
+    Chemical{"Na2CO3",  "soda ash",           {"sodium carbonate"},                                   105.988, 2, 1, 0, true},
+    Chemical{"NaHCO3",  "sodium bicarbonate", {"sodium hydrogen carbonate", "baking soda"},           84.007,  1, 1, 0, true},
+    Chemical{"CO2",     "carbon dioxide",     {},                                                     44.009,  0, 1, 0, false},
+    Chemical{"H2SO4",   "sulfuric acid",      {"sulphuric acid"},                                     98.079,  -2, 0, 0, true},
+    Chemical{"HCl",     "hydrochloric acid",  {"muriatic acid"},                                      36.461,  -1, 0, 0, true},
+};
+// clang-format on
+
+// Names that are refused, with the reason: they can mean two chemicals that
+// dose differently, or a chemical that is dosed as another.
+struct RefusedName
+{
+    std::array<std::string_view, 3> names;
+    std::string_view reason;
+};
+
+inline constexpr std::array RefusedNames = {
+    RefusedName{{"lime"},
+                "\"lime\" can mean quicklime, CaO, or hydrated lime, Ca(OH)2, and the same dose "
+                "of the two differs 1.32 times in effect: name Ca(OH)2 or hydrated lime"},
+    RefusedName{{"soda"},
+                "\"soda\" can mean soda ash, Na2CO3, or caustic soda, NaOH: name the one dosed"},
+    RefusedName{{"CaO", "quicklime", "burnt lime"},
+                "quicklime, CaO, is dosed as the hydrated lime it slakes to: give its dose as "
+                "Ca(OH)2, 1.32 mg/L for each mg/L of CaO"},
+};
+
+// The chemical a name means, or the reason it means none. Names are read
+// without regard to case, and a hyphen or underscore reads as a blank.
+struct ChemicalLookup
+{
+    const Chemical *chemical = nullptr;
+    std::string refusal;
+};
+ChemicalLookup chemicalNamed(std::string_view name);
+
+// The contents after a dose, in mg/L of the chemical.
+Contents dosed(const Contents &contents, const Chemical &chemical, double mgPerLitre);
+
+// The readings a dose can be aimed at.
+enum class Quantity : unsigned char { Ph, Langelier, SaturationIndex, Ccpp };
+
+struct QuantityEntry
+{
+    Quantity id;
+    std::string_view phrase; // in messages: "the pH"
+    std::array<std::string_view, 3> names;
+    std::string_view unit; // after a value in messages, or empty
+    bool signedValue;      // written with a + above 0
+};
+
+inline constexpr std::array Quantities = {
+    QuantityEntry{Quantity::Ph, "the pH", {"pH"}, {}, false},
+    QuantityEntry{
+        Quantity::Langelier, "the Langelier index", {"Langelier", "LSI", "Longlier"}, {}, true},
+    QuantityEntry{Quantity::SaturationIndex, "SI (SM)", {"SI", "SI (SM)"}, {}, true},
+    QuantityEntry{Quantity::Ccpp, "the CCPP", {"CCPP"}, " mg/L", true},
+};
+const QuantityEntry &entryOf(Quantity quantity);
+std::optional<Quantity> quantityNamed(std::string_view name);
+
+// A reading of a water: the pH, the classic Langelier index, SI (SM) or
+// the CCPP, as readingsOf() gives it; NaN where there is none.
+double reading(const Water &water, Quantity quantity);
+
+// The search for a dose: the reading at 0 and at ScanDoses doses spaced
+// evenly in logarithm from FirstDose to MaxDose mg/L; the first interval in
+// which the reading crosses the target is halved until it is narrower than
+// DoseTolerance of its dose, and the dose read off the straight line
+// between its ends. The first dose at which there is no water (its
+// alkalinity used up, its pH below 4.5) ends the scan.
+inline constexpr double FirstDose = 0.01; // mg/L
+inline constexpr double MaxDose = 2000.0; // mg/L
+inline constexpr int ScanDoses = 200;
+inline constexpr double DoseTolerance = 1e-9;
+
+// A dose and the water it gives, or why there is none.
+struct DoseResult
+{
+    static constexpr double NoValue = ClassicReadings::NoValue;
+
+    enum class Status : unsigned char {
+        Done,        // `dose` gives `water`
+        NotANumber,  // the dose is below 0 or not a number, or the target is not a number
+        Refused,     // the water after the dose does not exist: `refusal` says why
+        Unreachable, // no dose up to MaxDose reaches the target
+    };
+
+    Status status = Status::Done;
+    const Chemical *chemical = nullptr;
+    double dose = NoValue; // mg/L
+    Water water;           // after the dose
+    standardMethods::Refusal refusal = standardMethods::Refusal::None;
+
+    // Of a search for a target.
+    std::optional<Quantity> quantity;
+    double target = NoValue;
+    double startReading = NoValue; // with no dose
+    // The reading of the scan nearest the target and its dose, or NaN
+    // where there was none.
+    double closestReading = NoValue;
+    double closestDose = NoValue;
+    // The dose at which the scan ended, `refusal` saying why; NaN when it
+    // reached MaxDose.
+    double endDose = NoValue;
+
+    bool ok() const { return status == Status::Done; }
+};
+
+// The water after a fixed dose in mg/L; a dose of 0 gives the sample itself.
+DoseResult afterDose(const Water &sample, const Chemical &chemical, double mgPerLitre);
+
+// The smallest dose from 0 to MaxDose at which the reading equals the
+// target: 0 when the sample's already does.
+DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Quantity quantity,
+                        double target);
+
+// Why a result has no dose, in words, with the closest the chemical came
+// for a target it does not reach. Empty when it has one.
+std::string reasonText(const DoseResult &result);
+
+} // namespace calc::dosing

@@ -1,0 +1,253 @@
+#include "calc/Water.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "calc/Coefficients.h"
+#include "calc/Formulas.h"
+#include "runtime/NumberText.h"
+#include "runtime/RunTimeError.h"
+
+namespace calc {
+
+namespace {
+
+using standardMethods::ConcentrationConstants;
+using standardMethods::Conditions;
+using standardMethods::Refusal;
+
+constexpr double Ln10 = std::numbers::ln10;
+
+// In ln [H+], 0.43 of that in pH: the last Newton step, and the narrowest
+// bracket relative to 1 + |ln [H+]|.
+constexpr double NewtonTolerance = 1e-8;
+constexpr double BracketTolerance = 1e-15;
+// Far more than any water needs (Newton's method takes a handful of steps,
+// halving the widest bracket about fifty): it only makes sure the search
+// ends.
+constexpr int MaxSteps = 200;
+
+double alkalinityEquivalents(double mgPerLitre)
+{
+    return mgPerLitre / coefficient(SmCoefficient::AlkalinityMgPerEquivalent);
+}
+
+// The charge balance at [H+] = h: how far the alkalinity the water would
+// have there lies above `alkalinity` (eq/L), and how that changes with
+// ln [H+]. With D = [H+]^2 + K1'[H+] + K1'K2' and N = K1'[H+] + 2 K1'K2',
+// a1 + 2 a2 = N/D.
+struct Balance
+{
+    double excess;
+    double slope;
+};
+
+Balance balanceAt(const ConcentrationConstants &k, double alkalinity, double carbonate, double h)
+{
+    const double k1h = k.K1 * h;
+    const double k1k2 = k.K1 * k.K2;
+    const double d = h * h + k1h + k1k2;
+    const double n = k1h + 2.0 * k1k2;
+    const double oh = k.Kw / h;
+    return {carbonate * n / d + oh - h - alkalinity,
+            -carbonate * k1h * (h * h + 4.0 * k.K2 * h + k1k2) / (d * d) - oh - h};
+}
+
+// ln [H+] of the balance, for carbonate >= 0. The excess falls as [H+]
+// rises: every point tried tells on which side of it the root lies.
+double balanceLogConcentration(const ConcentrationConstants &k, double alkalinity, double carbonate,
+                               double guess)
+{
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    double lo = -Infinity;
+    double hi = Infinity;
+    // The bracket known in advance, worked out only when a step needs it:
+    // from a guess nearby, Newton's method seldom does.
+    bool bracketed = false;
+    auto bracket = [&] {
+        if (bracketed)
+            return;
+        bracketed = true;
+        // Below: where Kw'/[H+] - [H+] alone makes up the alkalinity, which
+        // the carbonate can only add to. Each form free of cancellation.
+        const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
+        const double low
+            = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
+        // Above: C_T makes at most 2 C_T of alkalinity.
+        const double high = std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
+        lo = std::max(lo, std::log(low));
+        hi = std::min(hi, std::log(high));
+    };
+    double u = guess;
+    if (!std::isfinite(u)) {
+        bracket();
+        u = 0.5 * (lo + hi);
+    }
+    for (int step = 0; step < MaxSteps; ++step) {
+        const Balance balance = balanceAt(k, alkalinity, carbonate, std::exp(u));
+        if (balance.excess > 0) {
+            lo = u;
+        } else if (balance.excess < 0) {
+            hi = u;
+        } else if (balance.excess == 0) {
+            return u;
+        }
+        double next = u - balance.excess / balance.slope;
+        // A Newton step this small leaves an error of about its square,
+        // wherever it lands.
+        if (std::abs(next - u) <= NewtonTolerance)
+            return next;
+        // Far from the root one term dominates, and Newton's steps in
+        // ln [H+] are about 1 long however far it is: a step that long, or
+        // one beyond the points tried, looks at the bracket first.
+        bool newton = next > lo && next < hi;
+        if (!newton || std::abs(next - u) > 1.0) {
+            bracket();
+            newton = next > lo && next < hi;
+            if (!newton)
+                next = 0.5 * (lo + hi);
+        }
+        // Halving ends a few units in the last place from the root.
+        if (!newton && hi - lo <= BracketTolerance * (1.0 + std::abs(next)))
+            return next;
+        u = next;
+    }
+    return u;
+}
+
+} // namespace
+
+ClassicReadings classicReadings(const Measurements &m)
+{
+    using namespace formula;
+    // A number as its box would hold it, and read back from there.
+    auto shown = [](double value) { return runtime::Num(runtime::StrText(value).view()); };
+    ClassicReadings readings;
+    try {
+        const double pH = shown(m.pH);
+        const double alkalinity = shown(m.alkalinity);
+        const double pHs = saturationPh(termA(shown(m.tds)), termB(shown(m.celsius)),
+                                        termC(shown(m.calcium)), termD(alkalinity));
+        const double pHeq = equilibriumPh(alkalinity);
+        // The indices from pHs and pHeq as their boxes show them.
+        const double pHsShown = shown(pHs);
+        readings.ryznar = ryznar(pHsShown, pH);
+        readings.langelier = langelier(pH, pHsShown);
+        readings.puckorius = puckorius(pHsShown, shown(pHeq));
+        readings.equilibriumPh = pHeq;
+        readings.saturationPh = pHs;
+    } catch (const runtime::RunTimeError &) {
+        return {};
+    }
+    return readings;
+}
+
+double balancePh(const Conditions &conditions, double alkalinity, double carbonate, double guess)
+{
+    const double u = balanceLogConcentration(conditions.k, alkalinity, carbonate,
+                                             (conditions.pfm - guess) * Ln10);
+    return conditions.pfm - u / Ln10;
+}
+
+WaterResult sampleWater(const Measurements &sample)
+{
+    WaterResult result;
+    result.refusal = standardMethods::rangeRefusal(sample.celsius, sample.tds);
+    if (!result.ok())
+        return result;
+    const Conditions conditions
+        = standardMethods::conditionsAt(standardMethods::constantsAt(sample.celsius), sample.tds);
+    // The sample's other limits are the Standard Methods calculation's:
+    // where it finds bicarbonate, C_T is above 0.
+    result.refusal
+        = standardMethods::calculate(conditions, sample.pH, sample.calcium, sample.alkalinity,
+                                     standardMethods::Extent::SaturationIndex)
+              .refusal;
+    if (!result.ok())
+        return result;
+
+    const ConcentrationConstants &k = conditions.k;
+    const double h = std::exp((conditions.pfm - sample.pH) * Ln10);
+    const double k1h = k.K1 * h;
+    const double k1k2 = k.K1 * k.K2;
+    // C_T = (Alk - Kw'/[H+] + [H+]) / (a1 + 2 a2).
+    const double carbonate = (alkalinityEquivalents(sample.alkalinity) - k.Kw / h + h)
+                             * (h * h + k1h + k1k2) / (k1h + 2.0 * k1k2);
+    result.water = {sample.celsius,
+                    sample.pH,
+                    {sample.tds, sample.calcium, sample.alkalinity, carbonate},
+                    conditions};
+    return result;
+}
+
+namespace {
+
+// The contents at the celsius of `conditions`, their pH solved from `guess`.
+WaterResult solved(double celsius, const Contents &contents, const Conditions &conditions,
+                   double guess)
+{
+    WaterResult result;
+    const double pH = balancePh(conditions, alkalinityEquivalents(contents.alkalinity),
+                                contents.carbonate, guess);
+    if (!(pH >= standardMethods::MinPh)) {
+        result.refusal = Refusal::BelowEndPoint;
+        return result;
+    }
+    result.water = {celsius, pH, contents, conditions};
+    return result;
+}
+
+} // namespace
+
+WaterResult withContents(const Water &water, const Contents &contents)
+{
+    WaterResult result;
+    result.refusal = standardMethods::rangeRefusal(water.celsius, contents.tds);
+    if (!(contents.calcium > 0 && std::isfinite(contents.calcium)))
+        result.refusal = Refusal::Calcium;
+    else if (!(contents.alkalinity > 0 && std::isfinite(contents.alkalinity)))
+        result.refusal = Refusal::Alkalinity;
+    else if (!(contents.carbonate > 0 && std::isfinite(contents.carbonate)))
+        result.refusal = Refusal::Bicarbonate;
+    if (!result.ok())
+        return result;
+    const Conditions conditions
+        = contents.tds == water.contents.tds
+              ? water.conditions
+              : standardMethods::conditionsAt(water.conditions.constants, contents.tds);
+    return solved(water.celsius, contents, conditions, water.pH);
+}
+
+WaterResult atTemperature(const Water &water, double celsius)
+{
+    if (celsius == water.celsius)
+        return {water};
+    WaterResult result;
+    result.refusal = standardMethods::rangeRefusal(celsius, water.contents.tds);
+    if (!result.ok())
+        return result;
+    return solved(
+        celsius, water.contents,
+        standardMethods::conditionsAt(standardMethods::constantsAt(celsius), water.contents.tds),
+        water.pH);
+}
+
+Readings readingsOf(const Water &water)
+{
+    const Measurements m = water.measurements();
+    return {m, classicReadings(m),
+            standardMethods::calculate(water.conditions, m.pH, m.calcium, m.alkalinity)};
+}
+
+std::string_view refusalWords(Refusal refusal)
+{
+    constexpr std::string_view Prefix = "Standard Methods: ";
+    std::string_view text = standardMethods::reasonText(refusal);
+    if (text.starts_with(Prefix))
+        text.remove_prefix(Prefix.size());
+    return text;
+}
+
+} // namespace calc
