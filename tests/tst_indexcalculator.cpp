@@ -1,12 +1,16 @@
+#include <array>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 
 #include <QHash>
 #include <QStringList>
 #include <QTest>
 
+#include "calc/Classic.h"
 #include "calc/IndexCalculator.h"
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
@@ -34,6 +38,29 @@ QStringList resultTexts(const runtime::FieldStore &store)
     QStringList texts;
     for (const QString &name : Results)
         texts << store.text(name);
+    return texts;
+}
+
+// The calculation on the texts themselves, given as views into one longer
+// text joined by a digit, so that a view read past its end would read
+// another number.
+calc::classic::Result onTexts(const QStringList &inputTexts)
+{
+    const QString joined = inputTexts.join(u'9');
+    std::array<QStringView, 5> views;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < 5; ++i) {
+        views[i] = QStringView(joined).mid(from, inputTexts[i].size());
+        from += inputTexts[i].size() + 1;
+    }
+    return calc::classic::calculate(views[0], views[1], views[2], views[3], views[4]);
+}
+
+QStringList resultTexts(const calc::classic::Result &result)
+{
+    QStringList texts;
+    for (const runtime::NumberText &text : result.texts)
+        texts << text.toString();
     return texts;
 }
 
@@ -185,6 +212,9 @@ void TestIndexCalculator::samples()
     IndexCalculator::run(store);
     const QStringList texts = resultTexts(store);
     QCOMPARE(texts, shown);
+    const calc::classic::Result onText = onTexts(inputs);
+    QVERIFY(onText.ok());
+    QCOMPARE(resultTexts(onText), shown);
 
     const long double pH = runtime::Num(inputs[1]);
     const long double p = runtime::Num(texts[0]);
@@ -350,7 +380,7 @@ void TestIndexCalculator::failures_data()
 
 // The error names the first failing box; results written before it are the
 // fresh ones, and every result box after it is emptied rather than left with
-// a result of earlier inputs.
+// a result of earlier inputs. The calculation on texts fails alike.
 void TestIndexCalculator::failures()
 {
     QFETCH(QStringList, inputs);
@@ -376,6 +406,16 @@ void TestIndexCalculator::failures()
         QCOMPARE(texts[i], i < freshResults ? samples::WorkedExampleShown[i] : QString());
     for (qsizetype i = 0; i < Inputs.size(); ++i)
         QCOMPARE(store.text(Inputs[i]), inputs[i]);
+
+    const calc::classic::Result onText = onTexts(inputs);
+    QVERIFY(onText.failure);
+    QCOMPARE(onText.failure->number, number);
+    QCOMPARE(calc::classic::boxName(onText.failure->box), box);
+    QCOMPARE(calc::classic::inputOf(onText.failure->box),
+             std::optional<std::size_t>(Inputs.indexOf(box)));
+    const QStringList onTextResults = resultTexts(onText);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(onTextResults[i], i < freshResults ? samples::WorkedExampleShown[i] : QString());
 }
 
 void TestIndexCalculator::conductivityNeverMatters_data()
