@@ -15,9 +15,9 @@
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 
-using runtime::MemoryFieldStore;
 using runtime::RunTimeError;
 
 namespace {
