@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 #endif
 
 #include "batch/RowStore.h"
-#include "calc/IndexCalculator.h"
+#include "calc/Classic.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 #include "runtime/ShortText.h"
@@ -84,11 +85,11 @@ std::array<double, 5> standardMethodsValues(const calc::standardMethods::Result 
 }
 
 // A result's text as the window writes it, at `t`; returns its end.
-char *appendResult(char *t, std::u16string_view result, bool decimalComma, char separator)
+char *appendResult(char *t, QStringView result, bool decimalComma, char separator)
 {
     char *const begin = t;
-    for (const char16_t c : result)
-        *t++ = static_cast<char>(c);
+    for (const QChar c : result)
+        *t++ = static_cast<char>(c.unicode());
     if (decimalComma && !result.empty())
         t = withDecimalComma(begin, t, separator);
     return t;
@@ -261,28 +262,27 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
 std::string RowProcessor::runClassic(int &failedInput)
 {
     clearUpperVectors();
-    try {
-        IndexCalculator::run(m_store);
+    m_classic
+        = calc::classic::calculate(m_store.inputText(0), m_store.inputText(1), m_store.inputText(2),
+                                   m_store.inputText(3), m_store.inputText(4));
+    if (m_classic.ok())
         return {};
-    } catch (const runtime::RunTimeError &error) {
-        std::string text = "Run-time error " + std::to_string(error.number()) + ": "
-                           + error.description().toStdString();
-        const int slot = RowStore::slotOf(error.box());
-        if (slot >= 0 && slot < static_cast<int>(InputCount)) {
-            failedInput = slot;
-            const auto input = static_cast<std::size_t>(slot);
-            text += " (" + inputQuoted(input) + ')';
-            if (error.number() == runtime::RunTimeError::TypeMismatch
-                && !m_layout.options->decimalComma) {
-                if (hasThousandsComma(m_fields[input]))
-                    text += "; its comma may group thousands, which is never read, or mark "
-                            "decimals, which only --decimal-comma reads";
-                else if (readsWithDecimalComma(m_fields[input]))
-                    text += "; a decimal comma needs --decimal-comma";
-            }
+    const calc::classic::Failure &failure = *m_classic.failure;
+    std::string text = "Run-time error " + std::to_string(failure.number) + ": "
+                       + runtime::RunTimeError::descriptionOf(failure.number).toStdString();
+    if (const std::optional<std::size_t> input = calc::classic::inputOf(failure.box)) {
+        failedInput = static_cast<int>(*input);
+        text += " (" + inputQuoted(*input) + ')';
+        if (failure.number == runtime::RunTimeError::TypeMismatch
+            && !m_layout.options->decimalComma) {
+            if (hasThousandsComma(m_fields[*input]))
+                text += "; its comma may group thousands, which is never read, or mark "
+                        "decimals, which only --decimal-comma reads";
+            else if (readsWithDecimalComma(m_fields[*input]))
+                text += "; a decimal comma needs --decimal-comma";
         }
-        return text;
     }
+    return text;
 }
 
 std::string RowProcessor::computeStandardMethods(int failedInput)
@@ -360,7 +360,7 @@ void RowProcessor::process(Batch &batch)
         for (std::size_t i = 0; i < 5; ++i) {
             *t++ = separator;
             if (computed)
-                t = appendResult(t, m_store.result(i), decimalComma, separator);
+                t = appendResult(t, m_classic.texts[i].view(), decimalComma, separator);
         }
         if (standardMethods) {
             const std::array<double, 5> values = standardMethodsValues(m_standard);
@@ -368,10 +368,7 @@ void RowProcessor::process(Batch &batch)
                 *t++ = separator;
                 if (!m_standardGiven)
                     continue;
-                const runtime::NumberText text = runtime::StrText(value);
-                const QStringView view = text.view();
-                t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())},
-                                 decimalComma, separator);
+                t = appendResult(t, runtime::StrText(value).view(), decimalComma, separator);
             }
         }
         *t++ = separator;

@@ -9,6 +9,7 @@
 #include "batch/CsvReader.h"
 #include "batch/Options.h"
 #include "batch/RowStore.h"
+#include "calc/Classic.h"
 #include "calc/StandardMethods.h"
 
 namespace batch {
@@ -47,8 +48,9 @@ private:
     // The error column's text, or empty when the row was computed whole.
     std::string compute(const Batch &batch, const Record &record, std::uint32_t fields,
                         bool &computed);
-    // Runs the classic calculation on the store. The error column's text, or
-    // empty; `failedInput` is the input that text names, or -1.
+    // Runs the classic calculation on the row's input texts. The error
+    // column's text, or empty; `failedInput` is the input that text names,
+    // or -1.
     std::string runClassic(int &failedInput);
     // The Standard Methods results from the number texts the classic
     // calculation was given. The reason they are not given, or empty; a
@@ -62,6 +64,8 @@ private:
     // The row's input fields as they came (the number text of those that
     // were converted into the window's units is in the store).
     std::array<std::string_view, InputCount> m_fields;
+    // The row's classic results, when it was computed.
+    calc::classic::Result m_classic;
     // The row's Standard Methods results, when `m_standardGiven`.
     calc::standardMethods::Result m_standard;
     bool m_standardGiven = false;

@@ -1,14 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include "calc/Classic.h"
 #include "calc/Dosing.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
+#include "tests/MemoryFieldStore.h"
 
 namespace {
 
-void fillWorkedExample(runtime::MemoryFieldStore &store)
+void fillWorkedExample(MemoryFieldStore &store)
 {
     store.setText(QStringLiteral("Text1"), QStringLiteral("25"));
     store.setText(QStringLiteral("Text2"), QStringLiteral("7.5"));
@@ -19,7 +20,7 @@ void fillWorkedExample(runtime::MemoryFieldStore &store)
 
 void wholeCalculation(benchmark::State &state)
 {
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     fillWorkedExample(store);
     for (auto _ : state) {
         IndexCalculator::run(store);
@@ -27,6 +28,20 @@ void wholeCalculation(benchmark::State &state)
     }
 }
 BENCHMARK(wholeCalculation);
+
+// The same on the five texts themselves, as a corvane-batch row runs it.
+void calculationOnTexts(benchmark::State &state)
+{
+    const QString temperature = QStringLiteral("25");
+    const QString pH = QStringLiteral("7.5");
+    const QString tds = QStringLiteral("500");
+    const QString hardness = QStringLiteral("200");
+    const QString alkalinity = QStringLiteral("150");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            calc::classic::calculate(temperature, pH, tds, hardness, alkalinity));
+}
+BENCHMARK(calculationOnTexts);
 
 // The Standard Methods index, CCPP and its pH, and the Aggressive Index for
 // one water, as a batch row would ask for them.

@@ -6,7 +6,10 @@ class FieldStore;
 
 // The saturation pH, the equilibrium pH and the Ryznar, Langelier and
 // Puckorius indices, computed from the main window's input boxes and written
-// into its result boxes. Nothing is kept between runs.
+// into its result boxes: the classic calculation's steps (calc/Classic.h)
+// run on the boxes, each text read from its box when a step needs it and
+// each result written as soon as it is computed. Nothing is kept between
+// runs.
 class IndexCalculator
 {
 public:

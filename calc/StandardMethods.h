@@ -50,10 +50,10 @@ struct Constants
 };
 Constants constantsAt(double celsius);
 
-// I = 2.5e-5 x TDS, TDS in mg/L.
+// I = IonicStrengthPerTds x TDS, TDS in mg/L (calc/Coefficients.h).
 double ionicStrength(double tds);
 
-// pfm = A (sqrt I / (1 + sqrt I) - 0.3 I), the Davies equation: a
+// pfm = A (sqrt I / (1 + sqrt I) - DaviesSlope I), the Davies equation: a
 // monovalent ion's activity coefficient is 10^-pfm, a divalent one's
 // 10^-4pfm.
 double daviesPfm(double A, double ionicStrength);

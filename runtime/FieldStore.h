@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <utility>
-#include <vector>
-
 #include <QString>
 #include <QStringView>
 
@@ -18,21 +14,6 @@ public:
     virtual ~FieldStore() = default;
     virtual QString text(const QString &box) const = 0;
     virtual void setText(const QString &box, QStringView text) = 0;
-};
-
-// A store held in memory, for running the calculation without a window.
-class MemoryFieldStore final : public FieldStore
-{
-public:
-    QString text(const QString &box) const override;
-    void setText(const QString &box, QStringView text) override;
-
-private:
-    // The position of the box in m_texts, or its size when it is not there.
-    std::size_t indexOf(const QString &box) const;
-
-    // A dozen boxes at most: a list searched in order beats a hash table.
-    std::vector<std::pair<QString, QString>> m_texts;
 };
 
 } // namespace runtime

@@ -11,9 +11,9 @@
 #include "calc/Boxes.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 
 // corvane-batch's reading and writing of CSV, from the input's bytes to the
@@ -561,7 +561,7 @@ void BatchCsvTest::units()
         QCOMPARE(result.output, QByteArray());
         return;
     }
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (qsizetype i = 0; i < texts.size(); ++i)
         store.setText(samples::InputBoxes[i], texts[i]);
     IndexCalculator::run(store);

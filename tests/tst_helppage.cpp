@@ -20,9 +20,9 @@
 #include "calc/Formulas.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
-#include "runtime/FieldStore.h"
 #include "runtime/Log.h"
 #include "runtime/NumberText.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 #include "ui/Form2.h"
 #include "ui/HelpPage.h"
@@ -256,7 +256,7 @@ void TestHelpPage::workedExample()
     auto lg = [](double x) { return runtime::Log(x) / runtime::Log(10.0); };
 
     // 25 °C, pH 7.5, TDS 500, hardness 200, alkalinity 150.
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (qsizetype i = 0; i < samples::InputBoxes.size(); ++i)
         store.setText(samples::InputBoxes[i], samples::WorkedExample[i]);
     IndexCalculator::run(store);

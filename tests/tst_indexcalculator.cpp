@@ -1,18 +1,23 @@
+#include <array>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 
+#include <QHash>
 #include <QStringList>
 #include <QTest>
 
+#include "calc/Classic.h"
 #include "calc/IndexCalculator.h"
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 
-using runtime::MemoryFieldStore;
 using runtime::RunTimeError;
 
 namespace {
@@ -36,20 +41,48 @@ QStringList resultTexts(const runtime::FieldStore &store)
     return texts;
 }
 
-// Records every read and write, in order.
+// The calculation on the texts themselves, given as views into one longer
+// text joined by a digit, so that a view read past its end would read
+// another number.
+calc::classic::Result onTexts(const QStringList &inputTexts)
+{
+    const QString joined = inputTexts.join(u'9');
+    std::array<QStringView, 5> views;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < 5; ++i) {
+        views[i] = QStringView(joined).mid(from, inputTexts[i].size());
+        from += inputTexts[i].size() + 1;
+    }
+    return calc::classic::calculate(views[0], views[1], views[2], views[3], views[4]);
+}
+
+QStringList resultTexts(const calc::classic::Result &result)
+{
+    QStringList texts;
+    for (const runtime::NumberText &text : result.texts)
+        texts << text.toString();
+    return texts;
+}
+
+// Records every read and write with its text, in order: "Text3 > 500" for a
+// read and the text it gave, "Text7 < 7.48" for a write. A box in `shown`
+// shows that text whatever is written into it, as a display that holds
+// fewer digits might.
 class RecordingStore final : public runtime::FieldStore
 {
 public:
     QString text(const QString &box) const override
     {
-        m_log << QStringLiteral("get ") + box;
-        return m_store.text(box);
+        const QString text = m_shown.contains(box) ? m_shown.value(box) : m_store.text(box);
+        m_log << box + QStringLiteral(" > ") + text;
+        return text;
     }
     void setText(const QString &box, QStringView text) override
     {
-        m_log << QStringLiteral("put ") + box;
+        m_log << box + QStringLiteral(" < ") + text.toString();
         m_store.setText(box, text);
     }
+    QHash<QString, QString> m_shown;
     mutable QStringList m_log;
 
 private:
@@ -84,6 +117,7 @@ private slots:
     void workedExample();
     void samples_data();
     void samples();
+    void readsAndWritesInOrder_data();
     void readsAndWritesInOrder();
     void failures_data();
     void failures();
@@ -178,6 +212,9 @@ void TestIndexCalculator::samples()
     IndexCalculator::run(store);
     const QStringList texts = resultTexts(store);
     QCOMPARE(texts, shown);
+    const calc::classic::Result onText = onTexts(inputs);
+    QVERIFY(onText.ok());
+    QCOMPARE(resultTexts(onText), shown);
 
     const long double pH = runtime::Num(inputs[1]);
     const long double p = runtime::Num(texts[0]);
@@ -192,32 +229,118 @@ void TestIndexCalculator::samples()
     }
 }
 
+void TestIndexCalculator::readsAndWritesInOrder_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    // "Text7=7.48": what a box shows whatever is written into it.
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("log");
+    // "13 in Text3", or empty when the run completes.
+    QTest::addColumn<QString>("error");
+
+    // The texts read and written are those the samples and failures tables
+    // hold to their values; the rows pin which box is read when, that a written result is
+    // read back from its box, that the alkalinity is read twice, and which
+    // boxes a failure empties.
+    auto row = [](const char *name, std::initializer_list<const char *> inputs,
+                  std::initializer_list<const char *> shown,
+                  std::initializer_list<const char *> log, const char *error) {
+        QTest::newRow(name) << strings(inputs) << strings(shown) << strings(log)
+                            << QString::fromLatin1(error);
+    };
+    row("worked example", {"25", "7.5", "500", "200", "150"}, {},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > 7.48105836103347", "Text2 > 7.5",
+         "Text9 < 7.46211672206694", "Text7 > 7.48105836103347", "Text2 > 7.5",
+         "Text10 < 0.0189416389665302", "Text7 > 7.48105836103347", "Text8 > 7.72797369451657",
+         "Text11 < 7.23414302755037"},
+        "");
+    row("hot hard water", {"80", "8.2", "2500", "900", "400"}, {},
+        {"Text3 > 2500", "Text1 > 80", "Text4 > 900", "Text5 > 400", "Text7 < 5.50668736541169",
+         "Text5 > 400", "Text8 < 8.35201788729546", "Text7 > 5.50668736541169", "Text2 > 8.2",
+         "Text9 < 2.81337473082338", "Text7 > 5.50668736541169", "Text2 > 8.2",
+         "Text10 < 2.69331263458831", "Text7 > 5.50668736541169", "Text8 > 8.35201788729546",
+         "Text11 < 2.66135684352792"},
+        "");
+    row("exponents and blanks", {" 2.5e1 ", "+7.5", "5E2", "200.", ".15e3"}, {},
+        {"Text3 > 5E2", "Text1 >  2.5e1 ", "Text4 > 200.", "Text5 > .15e3",
+         "Text7 < 7.48105836103347", "Text5 > .15e3", "Text8 < 7.72797369451657",
+         "Text7 > 7.48105836103347", "Text2 > +7.5", "Text9 < 7.46211672206694",
+         "Text7 > 7.48105836103347", "Text2 > +7.5", "Text10 < 0.0189416389665302",
+         "Text7 > 7.48105836103347", "Text8 > 7.72797369451657", "Text11 < 7.23414302755037"},
+        "");
+    row("start-up contents", {"25", "", "", "", ""}, {},
+        {"Text3 > ", "Text7 < ", "Text8 < ", "Text9 < ", "Text10 < ", "Text11 < "}, "13 in Text3");
+    row("TDS zero", {"25", "7.5", "0", "200", "150"}, {},
+        {"Text3 > 0", "Text7 < ", "Text8 < ", "Text9 < ", "Text10 < ", "Text11 < "}, "5 in Text3");
+    row("temperature below absolute zero", {"-300", "7.5", "500", "200", "150"}, {},
+        {"Text3 > 500", "Text1 > -300", "Text7 < ", "Text8 < ", "Text9 < ", "Text10 < ",
+         "Text11 < "},
+        "5 in Text1");
+    row("hardness not a number", {"25", "7.5", "500", "hard", "150"}, {},
+        {"Text3 > 500", "Text1 > 25", "Text4 > hard", "Text7 < ", "Text8 < ", "Text9 < ",
+         "Text10 < ", "Text11 < "},
+        "13 in Text4");
+    row("alkalinity with a comma", {"25", "7.5", "500", "200", "1,5"}, {},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 1,5", "Text7 < ", "Text8 < ",
+         "Text9 < ", "Text10 < ", "Text11 < "},
+        "13 in Text5");
+    row("pH not a number", {"25", "neutral", "500", "200", "150"}, {},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > 7.48105836103347", "Text2 > neutral",
+         "Text9 < ", "Text10 < ", "Text11 < "},
+        "13 in Text2");
+    // What a box shows is what the indices use: the texts read back are the
+    // shown ones (the indices from 7.48 as in indicesFollowDisplayedPhs), a
+    // shown text that is no number fails in that box, and for the Ryznar
+    // index pHs is converted before the pH.
+    row("pHs shown to two decimals", {"25", "7.5", "500", "200", "150"}, {"Text7=7.48"},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > 7.48", "Text2 > 7.5", "Text9 < 7.46",
+         "Text7 > 7.48", "Text2 > 7.5", "Text10 < 0.0199999999999996", "Text7 > 7.48",
+         "Text8 > 7.72797369451657", "Text11 < 7.23202630548343"},
+        "");
+    row("pHs shown as text", {"25", "7.5", "500", "200", "150"}, {"Text7=seven"},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > seven", "Text2 > 7.5", "Text9 < ",
+         "Text10 < ", "Text11 < "},
+        "13 in Text7");
+    row("pHs shown as text and pH not a number", {"25", "neutral", "500", "200", "150"},
+        {"Text7=seven"},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > seven", "Text2 > neutral", "Text9 < ",
+         "Text10 < ", "Text11 < "},
+        "13 in Text7");
+    row("pHeq shown as text", {"25", "7.5", "500", "200", "150"}, {"Text8=n/a"},
+        {"Text3 > 500", "Text1 > 25", "Text4 > 200", "Text5 > 150", "Text7 < 7.48105836103347",
+         "Text5 > 150", "Text8 < 7.72797369451657", "Text7 > 7.48105836103347", "Text2 > 7.5",
+         "Text9 < 7.46211672206694", "Text7 > 7.48105836103347", "Text2 > 7.5",
+         "Text10 < 0.0189416389665302", "Text7 > 7.48105836103347", "Text8 > n/a", "Text11 < "},
+        "13 in Text8");
+}
+
 void TestIndexCalculator::readsAndWritesInOrder()
 {
-    RecordingStore store;
-    fill(store, WorkedExample);
-    store.m_log.clear();
-    IndexCalculator::run(store);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, log);
+    QFETCH(QString, error);
 
-    const QStringList expected = strings({
-        "get Text3",
-        "get Text1",
-        "get Text4",
-        "get Text5",
-        "put Text7",
-        "get Text5",
-        "put Text8",
-        "get Text7",
-        "get Text2",
-        "put Text9",
-        "get Text7",
-        "get Text2",
-        "put Text10",
-        "get Text7",
-        "get Text8",
-        "put Text11",
-    });
-    QCOMPARE(store.m_log, expected);
+    RecordingStore store;
+    fill(store, inputs);
+    for (const QString &name : Results)
+        store.setText(name, QStringLiteral("old"));
+    for (const QString &pair : shown)
+        store.m_shown.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    store.m_log.clear();
+    QString raised;
+    try {
+        IndexCalculator::run(store);
+    } catch (const RunTimeError &e) {
+        raised = QString::number(e.number()) + QStringLiteral(" in ") + e.box();
+    }
+    QCOMPARE(store.m_log, log);
+    QCOMPARE(raised, error);
 }
 
 void TestIndexCalculator::failures_data()
@@ -257,7 +380,7 @@ void TestIndexCalculator::failures_data()
 
 // The error names the first failing box; results written before it are the
 // fresh ones, and every result box after it is emptied rather than left with
-// a result of earlier inputs.
+// a result of earlier inputs. The calculation on texts fails alike.
 void TestIndexCalculator::failures()
 {
     QFETCH(QStringList, inputs);
@@ -283,6 +406,16 @@ void TestIndexCalculator::failures()
         QCOMPARE(texts[i], i < freshResults ? samples::WorkedExampleShown[i] : QString());
     for (qsizetype i = 0; i < Inputs.size(); ++i)
         QCOMPARE(store.text(Inputs[i]), inputs[i]);
+
+    const calc::classic::Result onText = onTexts(inputs);
+    QVERIFY(onText.failure);
+    QCOMPARE(onText.failure->number, number);
+    QCOMPARE(calc::classic::boxName(onText.failure->box), box);
+    QCOMPARE(calc::classic::inputOf(onText.failure->box),
+             std::optional<std::size_t>(Inputs.indexOf(box)));
+    const QStringList onTextResults = resultTexts(onText);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(onTextResults[i], i < freshResults ? samples::WorkedExampleShown[i] : QString());
 }
 
 void TestIndexCalculator::conductivityNeverMatters_data()

@@ -11,11 +11,11 @@
 
 #include "app/Startup.h"
 #include "calc/IndexCalculator.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 #include "shell/ErrorReporter.h"
 #include "tests/EventLoop.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 #include "tests/ScopedErrorReporter.h"
 #include "ui/Form1.h"
@@ -79,7 +79,7 @@ QStringList texts(QWidget *window, const QStringList &names)
 // What the calculation writes for these inputs, run apart from any window.
 QStringList expectedResults(const QStringList &inputs)
 {
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (qsizetype i = 0; i < InputBoxes.size(); ++i)
         store.setText(InputBoxes[i], inputs[i]);
     try {

@@ -17,10 +17,10 @@
 
 #include "app/Startup.h"
 #include "calc/IndexCalculator.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 #include "shell/ErrorReporter.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/OffscreenNotices.h"
 #include "tests/Samples.h"
 #include "ui/Form1.h"
@@ -562,7 +562,7 @@ RandomUserTest::Expectation RandomUserTest::act(QString &description)
 void RandomUserTest::checkCalculation(QStringList &problems)
 {
     ++m_calculations;
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (const QString &name : AllBoxes)
         store.setText(name, m_texts.value(name));
     std::optional<runtime::RunTimeError> error;

@@ -7,9 +7,9 @@
 #include "calc/Dosing.h"
 #include "calc/IndexCalculator.h"
 #include "calc/Water.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 #include "tests/WaterColumns.h"
 
@@ -215,7 +215,7 @@ void TestTreatment::doseZeroIsTheSample()
 {
     FETCH_WATER();
 
-    runtime::MemoryFieldStore window;
+    MemoryFieldStore window;
     const double inputs[] = {celsius, pH, tds, calcium, alkalinity};
     for (int i = 0; i < 5; ++i)
         window.setText(samples::InputBoxes[i], runtime::Str(inputs[i]));

@@ -41,9 +41,9 @@
 #include "calc/Boxes.h"
 #include "calc/StandardMethods.h"
 #include "calc/IndexCalculator.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ const std::array<QString, 5> ResultBoxes
 // texts, and the number of its error or 0.
 int calculate(const std::array<QString, 5> &texts, std::array<QString, 5> &results)
 {
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (std::size_t i = 0; i < texts.size(); ++i)
         store.setText(InputBoxes[i], texts[i]);
     int error = 0;

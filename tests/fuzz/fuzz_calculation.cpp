@@ -22,9 +22,9 @@
 
 #include "calc/Boxes.h"
 #include "calc/IndexCalculator.h"
-#include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "tests/MemoryFieldStore.h"
 
 using runtime::RunTimeError;
 namespace box = calc::box;
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::array<QString, 6> texts = split(data, size);
     std::array<std::optional<double>, 6> values;
-    runtime::MemoryFieldStore store;
+    MemoryFieldStore store;
     for (std::size_t i = 0; i < Inputs.size(); ++i) {
         values[i] = number(texts[i]);
         store.setText(Inputs[i], texts[i]);
