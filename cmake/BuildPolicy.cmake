@@ -31,7 +31,14 @@ endif()
 option(CORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # The fuzz build: clang only, the libraries of the calculation and of
 # corvane-batch with their two libFuzzer targets, and nothing else. The
-# libraries are instrumented for libFuzzer's coverage feedback.
+# libraries are instrumented for libFuzzer's coverage feedback: the edges
+# with their hit counts, the compares and the indirect calls, as
+# -fsanitize=fuzzer-no-link would, but not the stack depth that it adds on
+# Linux. That depth is counted in bytes, and the sanitized frames are aligned
+# to 32 bytes, so it changes with where the stack starts (placed at random,
+# and shifted by the size of the environment): an input counted as new in
+# one run was not in the next, and the same seed ended with different
+# coverage. Nothing here recurses, so the depth told the fuzzer nothing.
 option(CORVANE_FUZZ "Build only the core libraries and their libFuzzer targets (clang)" OFF)
 
 if(CORVANE_SANITIZE OR CORVANE_FUZZ)
@@ -39,7 +46,7 @@ if(CORVANE_SANITIZE OR CORVANE_FUZZ)
         -fsanitize=address,undefined
         -fno-sanitize-recover=all
         -fno-omit-frame-pointer
-        $<$<BOOL:${CORVANE_FUZZ}>:-fsanitize=fuzzer-no-link>)
+        $<$<BOOL:${CORVANE_FUZZ}>:-fsanitize-coverage=inline-8bit-counters,pc-table,trace-cmp,indirect-calls>)
     target_link_options(corvane_policy INTERFACE -fsanitize=address,undefined)
 endif()
 

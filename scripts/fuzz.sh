@@ -15,7 +15,9 @@
 #   include addresses, which differ from run to run), and no input is run
 #   again to look for leaks when its count of allocations looks uneven (Qt
 #   allocates on its own schedule; the sanitizer build of the tests checks
-#   for leaks).
+#   for leaks). Nor does it depend on where the stack lies in memory
+#   (random, and shifted by the size of the environment): the fuzz build
+#   leaves out the stack-depth feedback (cmake/BuildPolicy.cmake).
 #   With options, a longer exploratory run, e.g.
 #   scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
 set -euo pipefail
