@@ -443,8 +443,8 @@ Heading readHeading(QStringView text)
                 unit = !words->exact || written == QString::fromUtf8(words->written)
                            ? QString::fromUtf8(words->unit)
                            : QString();
-            else if (calc::isUnit(key))
-                unit = key;
+            else if (calc::isUnit(key) && (i > 0 || key.size() > 1))
+                unit = key; // a lone "C", "F" or "K" first is a name, as of a column or potassium
             const auto base = std::find_if(Bases.begin(), Bases.end(), [&](const Basis &b) {
                 return keyOf(QString::fromUtf8(b.written)) == key;
             });
