@@ -157,7 +157,8 @@ const std::vector<Qualifier> &qualifiers()
 }
 
 // Units written in words, and the unit (as calc::comparableUnit writes it)
-// they are.
+// they are: a spelling of that unit alone, so that "degrees Fahrenheit" is
+// never a French degree of hardness.
 struct UnitWords
 {
     const char *written;
@@ -169,17 +170,17 @@ struct UnitWords
 const std::vector<UnitWords> &unitWords()
 {
     static const std::vector<UnitWords> table = {
-        {"oC", "c", true},
-        {"oF", "f", true},
-        {"degrees Celsius", "c"},
-        {"degree Celsius", "c"},
-        {"degrés Celsius", "c"},
-        {"Grad Celsius", "c"},
-        {"grados Celsius", "c"},
-        {"gradi Celsius", "c"},
-        {"graden Celsius", "c"},
-        {"degrees Fahrenheit", "f"},
-        {"degree Fahrenheit", "f"},
+        {"oC", "degc", true},
+        {"oF", "degf", true},
+        {"degrees Celsius", "degc"},
+        {"degree Celsius", "degc"},
+        {"degrés Celsius", "degc"},
+        {"Grad Celsius", "degc"},
+        {"grados Celsius", "degc"},
+        {"gradi Celsius", "degc"},
+        {"graden Celsius", "degc"},
+        {"degrees Fahrenheit", "degf"},
+        {"degree Fahrenheit", "degf"},
         {"milligrams per liter", "mg/l"},
         {"milligrams per litre", "mg/l"},
         {"milligram per liter", "mg/l"},
@@ -575,19 +576,29 @@ const char *const NeedsUnitMark = "*";
 
 QString namesOf(const ColumnMeaning &meaning)
 {
-    QStringList groups;
+    // The names of each language together, English first.
+    QStringList languages;
+    std::vector<QStringList> written;
     for (const Name &name : names()) {
         if (!sameMeaning(name.meaning, meaning))
             continue;
-        QStringList written;
+        QString language = QString::fromUtf8(name.language);
+        if (language == QLatin1String("all"))
+            language = QStringLiteral("en");
+        if (!languages.contains(language)) {
+            languages << language;
+            written.emplace_back();
+        }
         for (const char *text : name.written)
-            written << QString::fromUtf8(text)
-                           + (name.unitImplied ? QString() : QString::fromUtf8(NeedsUnitMark));
-        const QString language = QString::fromUtf8(name.language);
-        const bool own = language == QLatin1String("en") || language == QLatin1String("all");
-        groups << (own ? QString() : QStringLiteral("(%1) ").arg(language))
-                      + written.join(QStringLiteral(", "));
+            written[static_cast<std::size_t>(languages.indexOf(language))]
+                << QString::fromUtf8(text)
+                       + (name.unitImplied ? QString() : QString::fromUtf8(NeedsUnitMark));
     }
+    QStringList groups;
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        groups << (languages[i] == QLatin1String("en") ? QString()
+                                                       : QStringLiteral("(%1) ").arg(languages[i]))
+                      + written[static_cast<std::size_t>(i)].join(QStringLiteral(", "));
     return groups.join(QStringLiteral("; "));
 }
 
@@ -653,6 +664,7 @@ QStringList qualifierLines()
         bases << QString::fromUtf8(basis.written);
     lines << QStringLiteral("what a unit is given as: ") + bases.join(QStringLiteral(", "));
     lines << QStringLiteral("a reference temperature: @ 25 °C, at 20 °C, 25°C");
+    lines << QStringLiteral("after an alkalinity: (M), or (P) for the P-alkalinity");
     return lines;
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "batch/Csv.h"
+#include "batch/Headings.h"
 #include "batch/Job.h"
 #include "calc/Boxes.h"
 #include "calc/IndexCalculator.h"
@@ -102,6 +103,7 @@ private slots:
     void headings_data();
     void headings();
     void randomHeadings();
+    void referenceListsTheTable();
     void standardMethods_data();
     void standardMethods();
     void defaultOutputUnchanged();
@@ -713,6 +715,8 @@ void BatchCsvTest::headings_data()
     row("degrees Celsius in words", "\"Temperature, degrees Celsius\",pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
         plain, worked, "");
     row("oF", "Temp (oF),pH,TDS,Ca.H,Alk\n77,7.5,500,200,150", plain, worked, "");
+    row("Fahrenheit in words is no French degree", "T,pH,TDS,Ca (degrees Fahrenheit),Alk\n"
+        "25,7.5,500,20,150", plain, refused, "is not read in \"degrees Fahrenheit\"");
     row("mS/m", "T,pH,EC (mS/m),Ca.H,Alk\n25,7.5,77,200,150", factor, {25, 7.5, 500.5, 200, 150},
         "(10 × the mS/m)");
     row("µmhos/cm at 25 °C",
@@ -917,8 +921,38 @@ void BatchCsvTest::randomHeadings()
         ++computed;
     }
     // Both outcomes were tried, many times.
-    qDebug("%d computed, %d stopped", computed, stopped);
     QVERIFY2(computed > 50 && stopped > 50, qPrintable(QStringLiteral("%1 computed, %2 stopped").arg(computed).arg(stopped)));
+}
+
+// The batch reference lists the names, qualifiers and units read as the
+// table the program reads them by: the block between its two markers is
+// vocabularyMarkdown(), so that the two cannot drift. On a difference the
+// block as it should be is written beside the test, to be pasted in.
+void BatchCsvTest::referenceListsTheTable()
+{
+    const QString begin = QStringLiteral("<!-- The headings table, from batch/Headings.cpp -->\n");
+    const QString end = QStringLiteral("<!-- End of the headings table -->");
+    QString reference;
+    for (const char *name : {"docs/batch.md", "README.md"}) {
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/") + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            reference = QString::fromUtf8(file.readAll());
+            if (reference.contains(begin))
+                break;
+        }
+    }
+    const qsizetype from = reference.indexOf(begin);
+    const qsizetype to = reference.indexOf(end, from);
+    QVERIFY2(from >= 0 && to > from, "the batch reference has no headings table");
+    const QString shown = reference.mid(from + begin.size(), to - from - begin.size());
+    const QString table = QLatin1Char('\n') + batch::vocabularyMarkdown() + QLatin1Char('\n');
+    if (shown != table) {
+        QFile expected(QStringLiteral("headings-table.md"));
+        if (expected.open(QIODevice::WriteOnly))
+            expected.write(table.toUtf8());
+        QFAIL("the headings table of the batch reference is not the program's: see "
+              "headings-table.md in the test's folder");
+    }
 }
 
 // The Standard Methods columns of one row: the five texts, or none, and
