@@ -142,7 +142,7 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
     }
     const std::string quantity = text(calc::quantityName(input.quantity));
     const bool named = heading.meaning.kind != ColumnKind::Other;
-    if (heading.unitComparable.isEmpty() && input.quantity != Quantity::Conductivity
+    if (heading.unitComparables.isEmpty() && input.quantity != Quantity::Conductivity
         && (!named || heading.unitImplied)) {
         input.unit = calc::unitOf(input.quantity, {});
         if (input.quantity != Quantity::pH)
@@ -150,14 +150,19 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
                             + calc::calculationUnit(input.quantity);
         return true;
     }
-    if (heading.unitComparable.isEmpty()) {
+    if (heading.unitComparables.isEmpty()) {
         error = column + "the " + quantity + " needs its unit in the header";
         error += heading.unitHint.isEmpty()
                      ? "; it is read in " + text(calc::acceptedUnits(input.quantity))
                      : ": " + text(heading.unitHint);
         return false;
     }
-    input.unit = calc::unitOf(input.quantity, heading.unitComparable);
+    // Every spelling of the unit given, the same unit.
+    input.unit = calc::unitOf(input.quantity, heading.unitComparables.front());
+    for (const QString &spelling : heading.unitComparables) {
+        if (calc::unitOf(input.quantity, spelling) != input.unit)
+            input.unit = nullptr;
+    }
     if (input.unit)
         return true;
     if (input.quantity == Quantity::pH)

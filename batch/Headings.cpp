@@ -45,13 +45,13 @@ const char *const AcidCapacityHint = "KS4.3 is usually in mmol/L: write \"KS4.3 
 const std::vector<Name> &names()
 {
     static const std::vector<Name> table = {
-        {TemperatureInput, true, "en", {"T", "Temp", "Temperature"}},
+        {TemperatureInput, true, "en", {"T", "Temp", "Temperature", "Tempreture"}},
         {TemperatureInput, true, "de", {"Temperatur", "Wassertemperatur"}},
         {TemperatureInput, true, "fr", {"Température"}},
         {TemperatureInput, true, "es, it", {"Temperatura"}},
         {TemperatureInput, true, "nl", {"Temperatuur"}},
         {PhInput, true, "all", {"pH"}},
-        {TdsInput, true, "en", {"TDS", "Total dissolved solids"}},
+        {TdsInput, true, "en", {"TDS", "Total dissolved solids", "Total disolved solids"}},
         {TdsInput, false, "de", {"Gelöste Feststoffe", "Abdampfrückstand"}},
         {TdsInput, false, "fr", {"Solides dissous totaux", "Matières dissoutes"}},
         {TdsInput, false, "es", {"Sólidos disueltos totales", "SDT"}},
@@ -152,6 +152,8 @@ const std::vector<Qualifier> &qualifiers()
           "waarde"},
          {}},
         {"pH", {"SU", "s.u.", "units", "pH units", "standard units", "std units"}, Quantity::pH},
+        // The window's caption: "PH = ( -LOG[H+] ) ---".
+        {"pH", {"=", "LOG", "H+"}, Quantity::pH},
     };
     return table;
 }
@@ -185,6 +187,7 @@ const std::vector<UnitWords> &unitWords()
         {"milligrams per litre", "mg/l"},
         {"milligram per liter", "mg/l"},
         {"mg per liter", "mg/l"},
+        {"mg / lit", "mg/l"},
         {"parts per million", "ppm"},
         {"grams per liter", "g/l"},
         {"grams per litre", "g/l"},
@@ -195,6 +198,8 @@ const std::vector<UnitWords> &unitWords()
         {"microsiemens per centimeter", "us/cm"},
         {"microsiemens per centimetre", "us/cm"},
         {"micromhos per centimeter", "us/cm"},
+        {"micro siemens/cm", "us/cm"},
+        {"micro simens/cm", "us/cm"},
         {"micromhos per centimetre", "us/cm"},
         {"millisiemens per centimeter", "ms/cm"},
         {"millisiemens per centimetre", "ms/cm"},
@@ -215,8 +220,9 @@ struct Basis
     const char *as;
 };
 
-const std::array<Basis, 5> Bases = {{
+const std::array<Basis, 6> Bases = {{
     {"as CaCO3", "caco3"},
+    {"@ CaCO3", "caco3"},
     {"CaCO3", "caco3"},
     {"as Ca", "ca"},
     {"as HCO3", "hco3"},
@@ -409,9 +415,8 @@ Heading readHeading(QStringView text)
     std::vector<const Name *> named;
     std::vector<std::size_t> unitTokens;
     std::vector<std::size_t> basisTokens;
-    QString unitKey;
+    QStringList unitKeys;
     QString basis;
-    int units = 0;
     int bases = 0;
     bool pAlkalinity = false;
     bool alkalinityKind = false;
@@ -451,8 +456,7 @@ Heading readHeading(QStringView text)
             });
             std::vector<std::size_t> *taken = &unitTokens;
             if (!unit.isEmpty()) {
-                unitKey = unit;
-                ++units;
+                unitKeys << unit;
             } else if (base != Bases.end()) {
                 basis = QString::fromUtf8(base->as);
                 ++bases;
@@ -521,11 +525,15 @@ Heading readHeading(QStringView text)
     for (const std::size_t k : basisTokens)
         unitText << tokens[k].text;
     heading.unit = unitText.join(u' ');
-    if (units > 1 || bases > 1)
-        heading.conflict = QStringLiteral("it gives more than one unit");
-    heading.unitComparable = unitKey + (basis.isEmpty() ? QString() : QStringLiteral("as") + basis);
+    if (bases > 1)
+        heading.conflict = QStringLiteral("it says twice what its unit is given as");
+    if (unitKeys.isEmpty() && !basis.isEmpty())
+        unitKeys << QString();
+    for (const QString &key : unitKeys)
+        heading.unitComparables << key + (basis.isEmpty() ? QString() : QStringLiteral("as") + basis);
     // A conductivity is told by its unit too, whatever the column is called.
-    if (calc::unitOf(Quantity::Conductivity, heading.unitComparable)
+    if (!heading.unitComparables.isEmpty()
+        && calc::unitOf(Quantity::Conductivity, heading.unitComparables.front())
         && (named.empty() || heading.meaning.kind == ColumnKind::Conductivity
             || heading.meaning.quantity == Quantity::Tds))
         heading.meaning = ConductivityColumn;
@@ -655,7 +663,11 @@ QStringList qualifierLines()
         QStringList written;
         for (const char *text : qualifier.written)
             written << QString::fromUtf8(text);
-        lines << (qualifier.only ? QStringLiteral("beside pH only: ")
+        lines << (qualifier.only ? QStringLiteral("beside pH only, %1: ")
+                                       .arg(QLatin1String(qualifier.written.front())
+                                                    == QLatin1String("=")
+                                                ? QStringLiteral("as the window's caption has them")
+                                                : QStringLiteral("as labs write them"))
                                  : QStringLiteral("(%1) ").arg(QString::fromUtf8(qualifier.language)))
                      + written.join(QStringLiteral(", "));
     }

@@ -45,14 +45,15 @@ struct Heading
     // "write "Ca (mg/L as Ca)" for the element …"; empty for most names.
     QString unitHint;
     // The unit's words as written ("mg/L as CaCO3") and as units are
-    // compared (calc::comparableUnit); empty when none is given.
+    // compared (calc::comparableUnit); empty when none is given. A unit
+    // may be given twice, in two spellings: "ppm (mg / lit)".
     QString unit;
-    QString unitComparable;
+    QStringList unitComparables;
     // Words not understood, as written; of them, those in the unit part (in
     // brackets or after a comma).
     QStringList unknown;
     QStringList unknownInUnit;
-    // More than one quantity named, or more than one unit given.
+    // More than one quantity named, or more than one basis given.
     QString conflict;
 
     // Every word understood, and no conflict.

@@ -646,6 +646,8 @@ void BatchCsvTest::headings_data()
     Options factor;
     factor.tdsFactor = 0.65;
     const Options byNumber = withColumns({"1", "2", "3", "4", "5"});
+    Options semicolon;
+    semicolon.separator = ';';
     const QList<double> worked{25, 7.5, 500, 200, 150};
     const QList<double> refused;
     auto row = [](const char *name, const QByteArray &input, const Options &options,
@@ -736,6 +738,26 @@ void BatchCsvTest::headings_data()
     row("Dutch", "Temperatuur;pH;TDS;Calciumhardheid (mmol/l);Alkaliniteit (mmol/l)\n"
                  "25;7.5;500;2;3",
         plain, {25, 7.5, 500, 200.1738, 150.13035}, "");
+
+    // The window's own captions, as its labels and its accessible names
+    // write them.
+    row("the window's captions",
+        "Tempreture                                               ' C;"
+        "PH =  (   -LOG[H+]   )                                ---;"
+        "Total Disolved Solids                                ppm (mg / lit);"
+        "Calcium Hardness @ CaCo3                    ppm (mg / lit);"
+        "M-Alkalinity @ CaCO3                              ppm (mg / lit)\n25;7.5;500;200;150",
+        plain, worked, "");
+    row("the window's accessible names",
+        "Temperature, °C;pH;\"Total dissolved solids, mg/L\";\"Calcium hardness as CaCO3, "
+        "mg/L\";\"M-alkalinity as CaCO3, mg/L\"\n25;7.5;500;200;150",
+        semicolon, worked, "");
+    row("the window's conductivity caption",
+        "T,pH,Electrical Conductivity (EC)                      micro simens/cm  ,Ca.H,Alk\n"
+        "25,7.5,770,200,150",
+        factor, {25, 7.5, 500.5, 200, 150}, "");
+    row("one unit in two spellings that disagree", "T,pH,TDS g/L (mg/L),Ca.H,Alk\n25,7.5,500,200,150",
+        plain, refused, "the TDS is not read in");
 
     // Every word understood, or no candidate.
     row("a word not understood", "T max,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, refused,

@@ -373,11 +373,11 @@ void BatchProgramTest::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: corvane-batch [options] [FILE]\n"));
     for (const char *line :
-         {"  temperature\n    names:        T, Temp, Temperature; (de) Temperatur,",
+         {"  temperature\n    names:        T, Temp, Temperature, Tempreture; (de)",
           "  calcium hardness\n    names:        Ca.H, CaH, Ca hardness, Calcium hardness, Ca*, "
           "Calcium*; (de)\n",
           "    no unit:      mg/L as CaCO3\n",
-          "    (de) Wasser, Rohwasser", "beside pH only: SU, s.u., units",
+          "    (de) Wasser, Rohwasser", "beside pH only, as labs write them: SU, s.u., units",
           "--header-line <n>", "--tds-factor <f>",
           "--standard-methods", "AI, pHs (SM), SI",
           "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
