@@ -181,13 +181,12 @@ std::string conversionLine(const InputColumn &input, const Options &options)
         const std::string factor = QString::number(*options.tdsFactor).toStdString();
         return quoted(input.name) + " is a conductivity in " + unit.name + ": TDS is taken as "
                + factor + " × EC, with EC in µS/cm"
-               + (unit.multiply != 1 ? " (" + text(QString::number(unit.multiply)) + " × the "
-                                           + unit.name + ")"
-                                     : "");
+               + (unit.multiply != 1
+                      ? " (" + text(QString::number(unit.multiply)) + " × the " + unit.name + ")"
+                      : "");
     }
     return quoted(input.name) + " is read in " + unit.name + " and converted to "
-           + text(calc::calculationUnit(input.quantity)) + " "
-           + text(calc::conversionText(unit));
+           + text(calc::calculationUnit(input.quantity)) + " " + text(calc::conversionText(unit));
 }
 
 bool matches(const Heading &heading, ColumnKind kind, Quantity quantity)
@@ -226,8 +225,7 @@ std::vector<Heading> headingsOf(const std::vector<std::string> &header)
 }
 
 // Why the headings that came close to naming an input are not read.
-std::string closeCalls(const std::vector<std::string> &header,
-                       const std::vector<Heading> &headings,
+std::string closeCalls(const std::vector<std::string> &header, const std::vector<Heading> &headings,
                        const std::vector<std::size_t> &close, Quantity quantity)
 {
     std::string message = "no column for the " + text(calc::quantityName(quantity)) + ": ";
@@ -239,8 +237,8 @@ std::string closeCalls(const std::vector<std::string> &header,
             message += text(heading.conflict);
             continue;
         }
-        message += quotedList(heading.unknown)
-                   + (heading.unknown.size() == 1 ? " is" : " are") + " not understood";
+        message += quotedList(heading.unknown) + (heading.unknown.size() == 1 ? " is" : " are")
+                   + " not understood";
         inUnit = inUnit || !heading.unknownInUnit.isEmpty();
     }
     if (inUnit)

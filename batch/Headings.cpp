@@ -57,10 +57,7 @@ const std::vector<Name> &names()
         {TdsInput, false, "es", {"Sólidos disueltos totales", "SDT"}},
         {TdsInput, false, "it", {"Solidi disciolti totali", "Solidi totali disciolti"}},
         {TdsInput, false, "nl", {"Totaal opgeloste stoffen"}},
-        {HardnessInput,
-         true,
-         "en",
-         {"Ca.H", "CaH", "Ca hardness", "Calcium hardness"}},
+        {HardnessInput, true, "en", {"Ca.H", "CaH", "Ca hardness", "Calcium hardness"}},
         {HardnessInput, false, "en", {"Ca", "Calcium"}, ElementHint},
         {HardnessInput, false, "de", {"Calciumhärte", "Kalziumhärte", "Ca-Härte", "Kalzium"}},
         {HardnessInput, false, "fr", {"Dureté calcique", "Titre calcique"}},
@@ -98,17 +95,11 @@ const std::vector<Name> &names()
         {TotalHardnessColumn, true, "en", {"Hardness", "Total hardness"}},
         {TotalHardnessColumn, false, "fr", {"TH"}, FrenchDegreesHint},
         {TotalHardnessColumn, false, "de", {"Härte", "Gesamthärte"}},
-        {TotalHardnessColumn,
-         false,
-         "fr",
-         {"Dureté", "Dureté totale", "Titre hydrotimétrique"}},
+        {TotalHardnessColumn, false, "fr", {"Dureté", "Dureté totale", "Titre hydrotimétrique"}},
         {TotalHardnessColumn, false, "es", {"Dureza", "Dureza total"}},
         {TotalHardnessColumn, false, "it", {"Durezza", "Durezza totale"}},
         {TotalHardnessColumn, false, "nl", {"Hardheid", "Totale hardheid"}},
-        {PAlkalinityColumn,
-         true,
-         "en",
-         {"P-Alk", "P-Alkalinity", "Phenolphthalein alkalinity"}},
+        {PAlkalinityColumn, true, "en", {"P-Alk", "P-Alkalinity", "Phenolphthalein alkalinity"}},
         {PAlkalinityColumn, false, "de", {"KS8.2", "Säurekapazität KS8.2", "p-Wert"}},
         {PAlkalinityColumn, false, "fr", {"TA", "Titre alcalimétrique"}, FrenchDegreesHint},
     };
@@ -144,8 +135,8 @@ const std::vector<Qualifier> &qualifiers()
           "filtrado", "filtrada", "disuelto", "valor"},
          {}},
         {"it",
-         {"acqua", "grezza", "trattata", "campione", "misurato", "misurata", "filtrato",
-          "filtrata", "disciolto", "valore"},
+         {"acqua", "grezza", "trattata", "campione", "misurato", "misurata", "filtrato", "filtrata",
+          "disciolto", "valore"},
          {}},
         {"nl",
          {"ruw", "behandeld", "monster", "veld", "totaal", "gemeten", "gefiltreerd", "opgelost",
@@ -234,7 +225,7 @@ const std::array<Basis, 6> Bases = {{
 const std::array<const char *, 2> AlkalinityKinds = {"m", "p"};
 
 constexpr std::array<const char *, 11> ResultHeadings
-    = {"pHs",     "pHeq",     "Ryznar",  "Langelier",         "Puckorius", "AI",
+    = {"pHs",      "pHeq",    "Ryznar",    "Langelier",         "Puckorius", "AI",
        "pHs (SM)", "SI (SM)", "pHeq (SM)", "CCPP (mg/L CaCO3)", "error"};
 
 // A word as words are compared: a unit's comparable form, without accents,
@@ -242,8 +233,7 @@ constexpr std::array<const char *, 11> ResultHeadings
 // "saurekapazitatks43".
 QString keyOf(QStringView text)
 {
-    const QString decomposed
-        = calc::comparableUnit(text).normalized(QString::NormalizationForm_D);
+    const QString decomposed = calc::comparableUnit(text).normalized(QString::NormalizationForm_D);
     QString key;
     for (const QChar c : decomposed) {
         if (c.category() == QChar::Mark_NonSpacing || c == u'-' || c == u'_' || c == u','
@@ -372,8 +362,7 @@ std::vector<Keyed<Entry>> keyed(const Table &table, Written written)
 
 const std::vector<Keyed<Name>> &nameKeys()
 {
-    static const auto keys
-        = keyed<Name>(names(), [](const Name &name) { return name.written; });
+    static const auto keys = keyed<Name>(names(), [](const Name &name) { return name.written; });
     return keys;
 }
 
@@ -471,8 +460,9 @@ Heading readHeading(QStringView text)
                 length = n;
                 break;
             } else if (n == 1
-                       && std::any_of(AlkalinityKinds.begin(), AlkalinityKinds.end(),
-                                      [&](const char *kind) { return key == QLatin1String(kind); })) {
+                       && std::any_of(
+                           AlkalinityKinds.begin(), AlkalinityKinds.end(),
+                           [&](const char *kind) { return key == QLatin1String(kind); })) {
                 alkalinityKind = true;
                 pAlkalinity = pAlkalinity || key == QLatin1String("p");
                 length = n;
@@ -530,7 +520,9 @@ Heading readHeading(QStringView text)
     if (unitKeys.isEmpty() && !basis.isEmpty())
         unitKeys << QString();
     for (const QString &key : unitKeys)
-        heading.unitComparables << key + (basis.isEmpty() ? QString() : QStringLiteral("as") + basis);
+        heading.unitComparables << key
+                                       + (basis.isEmpty() ? QString()
+                                                          : QStringLiteral("as") + basis);
     // A conductivity is told by its unit too, whatever the column is called.
     if (!heading.unitComparables.isEmpty()
         && calc::unitOf(Quantity::Conductivity, heading.unitComparables.front())
@@ -635,14 +627,15 @@ std::vector<ReferenceRow> reference()
 {
     std::vector<ReferenceRow> rows;
     const std::array<ColumnMeaning, 8> meanings
-        = {TemperatureInput,   PhInput,           TdsInput,           HardnessInput,
-           AlkalinityInput,    ConductivityColumn, TotalHardnessColumn, PAlkalinityColumn};
+        = {TemperatureInput,    PhInput,          TdsInput,
+           HardnessInput,       AlkalinityInput,  ConductivityColumn,
+           TotalHardnessColumn, PAlkalinityColumn};
     for (const ColumnMeaning &meaning : meanings) {
         ReferenceRow row;
-        row.quantity = meaning.kind == ColumnKind::TotalHardness ? QStringLiteral("total hardness (refused)")
-                       : meaning.kind == ColumnKind::PAlkalinity
-                           ? QStringLiteral("P-alkalinity (refused)")
-                           : quantityName(meaning.quantity);
+        row.quantity
+            = meaning.kind == ColumnKind::TotalHardness ? QStringLiteral("total hardness (refused)")
+              : meaning.kind == ColumnKind::PAlkalinity ? QStringLiteral("P-alkalinity (refused)")
+                                                        : quantityName(meaning.quantity);
         row.names = namesOf(meaning);
         if (meaning.kind == ColumnKind::Input || meaning.kind == ColumnKind::Conductivity) {
             const QString own = calc::calculationUnit(meaning.quantity);
@@ -663,12 +656,12 @@ QStringList qualifierLines()
         QStringList written;
         for (const char *text : qualifier.written)
             written << QString::fromUtf8(text);
-        lines << (qualifier.only ? QStringLiteral("beside pH only, %1: ")
-                                       .arg(QLatin1String(qualifier.written.front())
-                                                    == QLatin1String("=")
-                                                ? QStringLiteral("as the window's caption has them")
-                                                : QStringLiteral("as labs write them"))
-                                 : QStringLiteral("(%1) ").arg(QString::fromUtf8(qualifier.language)))
+        lines << (qualifier.only
+                      ? QStringLiteral("beside pH only, %1: ")
+                            .arg(QLatin1String(qualifier.written.front()) == QLatin1String("=")
+                                     ? QStringLiteral("as the window's caption has them")
+                                     : QStringLiteral("as labs write them"))
+                      : QStringLiteral("(%1) ").arg(QString::fromUtf8(qualifier.language)))
                      + written.join(QStringLiteral(", "));
     }
     QStringList bases;
@@ -714,7 +707,8 @@ QString vocabularyText()
             text += wrapped(QStringLiteral("    no unit:      "), row.withoutUnit, 18);
         }
     }
-    text += QStringLiteral("  (* only with a unit in the heading)\n  Words that may stand beside a name:\n");
+    text += QStringLiteral(
+        "  (* only with a unit in the heading)\n  Words that may stand beside a name:\n");
     for (const QString &line : qualifierLines())
         text += wrapped(QStringLiteral("    "), line, 6);
     return text;
@@ -722,8 +716,9 @@ QString vocabularyText()
 
 QString vocabularyMarkdown()
 {
-    QString text = QStringLiteral("| Quantity | Names (* only with a unit) | Units | Without a unit |\n"
-                                  "|---|---|---|---|\n");
+    QString text
+        = QStringLiteral("| Quantity | Names (* only with a unit) | Units | Without a unit |\n"
+                         "|---|---|---|---|\n");
     for (const ReferenceRow &row : reference())
         text += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
                     .arg(row.quantity, QString(row.names).replace(u'*', QStringLiteral("\\*")),

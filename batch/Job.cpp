@@ -38,9 +38,13 @@ void adviseOnHeader(CsvReader &reader, const Options &options, InputColumns &col
             for (const FieldSpan &field : list.fields)
                 fields.emplace_back(list.value(reader.header().bytes, field));
             if (namesEveryInput(fields)) {
-                const char *name = separator == ',' ? "comma" : separator == ';' ? "semicolon" : "tab";
-                advice = std::string("split at the ") + name + ", the header names all five: give "
-                         "--separator " + name;
+                const char *name = separator == ','   ? "comma"
+                                   : separator == ';' ? "semicolon"
+                                                      : "tab";
+                advice = std::string("split at the ") + name
+                         + ", the header names all five: give "
+                           "--separator "
+                         + name;
                 break;
             }
         }
@@ -51,8 +55,8 @@ void adviseOnHeader(CsvReader &reader, const Options &options, InputColumns &col
         for (const Record &record : batch.records.records) {
             std::vector<std::string> fields;
             for (std::uint32_t i = 0; i < record.fieldCount; ++i)
-                fields.emplace_back(batch.records.value(
-                    batch.bytes, batch.records.fields[record.firstField + i]));
+                fields.emplace_back(
+                    batch.records.value(batch.bytes, batch.records.fields[record.firstField + i]));
             if (namesEveryInput(fields)) {
                 const std::string line = std::to_string(record.line);
                 advice = "the names are on line " + line + ": give --header-line " + line;

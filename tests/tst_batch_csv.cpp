@@ -208,7 +208,8 @@ void BatchCsvTest::table_data()
         << QByteArray("T,pH,TDS\n25,7.5,500\n") << plain << QByteArray() << 2
         << QByteArrayList{QByteArray(
                "no column for the calcium hardness (Ca.H, CaH, Ca hardness or Calcium hardness; "
-               "Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, M-Alkalinity or Total "
+               "Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+               "M-Alkalinity or Total "
                "alkalinity). The header has \"T\", \"pH\", \"TDS\"; name the columns with "
                "--columns")};
     QTest::newRow("two columns for one input")
@@ -528,9 +529,9 @@ void BatchCsvTest::units_data()
     row("alkalinity in °dH", "T,pH,TDS,Ca.H,M-Alkalinity (°dH)", "25,7.5,500,200,8.4", plain,
         converted({"25", "7.5", "500", "200", "149.9232"}),
         "\"M-Alkalinity (°dH)\" is read in °dH and converted to mg/L as CaCO3 × 17.848");
-    row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca.H,Alk", "S1,77,7.5,500,200,150",
-        withColumns({"Temperature (°F)", "pH", "TDS", "Ca.H", "Alk"}), worked,
-        "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
+    row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca.H,Alk",
+        "S1,77,7.5,500,200,150", withColumns({"Temperature (°F)", "pH", "TDS", "Ca.H", "Alk"}),
+        worked, "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
     row("total hardness named on purpose", "T,pH,TDS,Hardness,Alk", "25,7.5,500,200,150",
         withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
 
@@ -609,9 +610,7 @@ QList<double> windowResults(const QList<double> &values)
 QList<double> outputResults(const QByteArray &output, qsizetype skip)
 {
     const QByteArray row = output.split('\n').value(1);
-    const char separator = row.contains('\t')                    ? '\t'
-                           : row.count(';') > row.count(',') ? ';'
-                                                             : ',';
+    const char separator = row.contains('\t') ? '\t' : row.count(';') > row.count(',') ? ';' : ',';
     QList<double> results;
     for (const QByteArray &field : row.split(separator).mid(skip, 5))
         results << field.toDouble();
@@ -671,12 +670,14 @@ void BatchCsvTest::headings_data()
         refused, "\"Ca (mg/L as Ca)\"");
     row("blanks in the column list", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
         withColumns({" 1", "2 ", " 3 ", "4", "5"}), worked, "");
-    row("element in words, chosen", "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
-        "25,7.5,500,80.1,150", byNumber, refused,
-        "the calcium hardness is not read in \"milligrams per liter\"");
-    row("element in words, by name", "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
-        "25,7.5,500,80.1,150", plain, refused,
-        "the calcium hardness is not read in \"milligrams per liter\"");
+    row("element in words, chosen",
+        "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
+        "25,7.5,500,80.1,150",
+        byNumber, refused, "the calcium hardness is not read in \"milligrams per liter\"");
+    row("element in words, by name",
+        "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
+        "25,7.5,500,80.1,150",
+        plain, refused, "the calcium hardness is not read in \"milligrams per liter\"");
 
     // No unit, no guess.
     row("bare Ca", "T,pH,TDS,Ca,Alk\n25,7.5,500,80.1,150", plain, refused,
@@ -694,15 +695,15 @@ void BatchCsvTest::headings_data()
     row("KS4.3 without a unit", "T;pH;TDS;Ca.H;KS4.3\n25;7.5;500;200;3", plain, refused,
         "write \"KS4.3 (mmol/L)\"");
     row("columns without a unit named", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked,
-        Unitless + "\"T\" in °C, \"TDS\" in mg/L, \"Ca.H\" in mg/L as CaCO3, \"Alk\" in mg/L as "
-                   "CaCO3");
+        Unitless
+            + "\"T\" in °C, \"TDS\" in mg/L, \"Ca.H\" in mg/L as CaCO3, \"Alk\" in mg/L as "
+              "CaCO3");
 
     // Spellings that were refused for nothing.
     for (const char *qualifier : {"SU", "s.u.", "units", "lab", "field"}) {
         const QByteArray heading = "pH (" + QByteArray(qualifier) + ')';
-        QTest::addRow("pH (%s)", qualifier)
-            << "T," + heading + ",TDS,Ca.H,Alk\n25,7.5,500,200,150" << plain << worked
-            << QByteArray();
+        QTest::addRow("pH (%s)", qualifier) << "T," + heading + ",TDS,Ca.H,Alk\n25,7.5,500,200,150"
+                                            << plain << worked << QByteArray();
     }
     row("pH in a unit of another quantity", "T,pH (mg/L),TDS,Ca.H,Alk\n25,7.5,500,200,150", plain,
         refused, "column \"pH (mg/L)\": the pH has no unit, and \"mg/L\" is not one of the words");
@@ -714,29 +715,35 @@ void BatchCsvTest::headings_data()
         "Temp (oC),pH,TDS,Ca as CaCO3 (mg/L),\"Alkalinity, total (mg/L as CaCO3)\"\n"
         "25,7.5,500,200,150",
         plain, worked, "");
-    row("degrees Celsius in words", "\"Temperature, degrees Celsius\",pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
-        plain, worked, "");
+    row("degrees Celsius in words",
+        "\"Temperature, degrees Celsius\",pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
     row("oF", "Temp (oF),pH,TDS,Ca.H,Alk\n77,7.5,500,200,150", plain, worked, "");
-    row("Fahrenheit in words is no French degree", "T,pH,TDS,Ca (degrees Fahrenheit),Alk\n"
-        "25,7.5,500,20,150", plain, refused, "is not read in \"degrees Fahrenheit\"");
+    row("Fahrenheit in words is no French degree",
+        "T,pH,TDS,Ca (degrees Fahrenheit),Alk\n"
+        "25,7.5,500,20,150",
+        plain, refused, "is not read in \"degrees Fahrenheit\"");
     row("mS/m", "T,pH,EC (mS/m),Ca.H,Alk\n25,7.5,77,200,150", factor, {25, 7.5, 500.5, 200, 150},
         "(10 × the mS/m)");
     row("µmhos/cm at 25 °C",
         "T,pH,Specific conductance @ 25 °C (µmhos/cm),Ca.H,Alk\n25,7.5,770,200,150", factor,
         {25, 7.5, 500.5, 200, 150}, "");
-    row("German", "Temperatur;pH-Wert;TDS;Calciumhärte (mg/l CaCO3);Säurekapazität KS4,3 (mmol/l)\n"
-                  "25;7.5;500;200;3",
+    row("German",
+        "Temperatur;pH-Wert;TDS;Calciumhärte (mg/l CaCO3);Säurekapazität KS4,3 (mmol/l)\n"
+        "25;7.5;500;200;3",
         plain, {25, 7.5, 500, 200, 150.13035}, "");
     row("French", "Température;pH;TDS;Dureté calcique (°f);TAC (°f)\n25;7.5;500;20;15", plain,
         worked, "");
-    row("Spanish", "Temperatura,pH,TDS,Dureza cálcica (mg/L as CaCO3),Alcalinidad total (mg/L as "
-                   "CaCO3)\n25,7.5,500,200,150",
+    row("Spanish",
+        "Temperatura,pH,TDS,Dureza cálcica (mg/L as CaCO3),Alcalinidad total (mg/L as "
+        "CaCO3)\n25,7.5,500,200,150",
         plain, worked, "");
-    row("Italian", "Temperatura;pH;TDS;Durezza calcica (mg/L CaCO3);Alcalinità totale (meq/L)\n"
-                   "25;7.5;500;200;3",
+    row("Italian",
+        "Temperatura;pH;TDS;Durezza calcica (mg/L CaCO3);Alcalinità totale (meq/L)\n"
+        "25;7.5;500;200;3",
         plain, {25, 7.5, 500, 200, 150.13035}, "");
-    row("Dutch", "Temperatuur;pH;TDS;Calciumhardheid (mmol/l);Alkaliniteit (mmol/l)\n"
-                 "25;7.5;500;2;3",
+    row("Dutch",
+        "Temperatuur;pH;TDS;Calciumhardheid (mmol/l);Alkaliniteit (mmol/l)\n"
+        "25;7.5;500;2;3",
         plain, {25, 7.5, 500, 200.1738, 150.13035}, "");
 
     // The window's own captions, as its labels and its accessible names
@@ -756,8 +763,9 @@ void BatchCsvTest::headings_data()
         "T,pH,Electrical Conductivity (EC)                      micro simens/cm  ,Ca.H,Alk\n"
         "25,7.5,770,200,150",
         factor, {25, 7.5, 500.5, 200, 150}, "");
-    row("one unit in two spellings that disagree", "T,pH,TDS g/L (mg/L),Ca.H,Alk\n25,7.5,500,200,150",
-        plain, refused, "the TDS is not read in");
+    row("one unit in two spellings that disagree",
+        "T,pH,TDS g/L (mg/L),Ca.H,Alk\n25,7.5,500,200,150", plain, refused,
+        "the TDS is not read in");
 
     // Every word understood, or no candidate.
     row("a word not understood", "T max,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, refused,
@@ -823,7 +831,10 @@ void BatchCsvTest::randomHeadings()
         double offset;
     };
     const std::array<std::vector<Name>, 5> names = {{
-        {{"T", false}, {"Temp", false}, {"Temperature", false}, {"Temperatur", false},
+        {{"T", false},
+         {"Temp", false},
+         {"Temperature", false},
+         {"Temperatur", false},
          {"Température", false}},
         {{"pH", false}},
         {{"TDS", false}, {"Total dissolved solids", false}},
@@ -863,12 +874,12 @@ void BatchCsvTest::randomHeadings()
         {"mg/L", "°C", "g/L"},
         {"mg/L", "K"},
     }};
-    const std::vector<const char *> qualifiers = {"water", "raw", "lab", "field", "measured",
-                                                  "filtered", "treated", "sample"};
-    const std::vector<const char *> noise = {"max", "min", "of", "mean", "Probe2", "approx",
-                                             "#", "Ca2+", "x", "per", "3", "avg"};
-    const std::vector<const char *> others = {"Sample", "Date", "Note", "pHs", "Langelier",
-                                              "Site", "Operator", "pHs (SM)"};
+    const std::vector<const char *> qualifiers
+        = {"water", "raw", "lab", "field", "measured", "filtered", "treated", "sample"};
+    const std::vector<const char *> noise
+        = {"max", "min", "of", "mean", "Probe2", "approx", "#", "Ca2+", "x", "per", "3", "avg"};
+    const std::vector<const char *> others
+        = {"Sample", "Date", "Note", "pHs", "Langelier", "Site", "Operator", "pHs (SM)"};
     const std::array<double, 5> window = {25, 7.5, 500, 200, 150};
 
     QRandomGenerator random(20261214);
@@ -910,10 +921,18 @@ void BatchCsvTest::randomHeadings()
                     noisy = true;
                 }
                 switch (random.bounded(4)) {
-                case 0: heading += " (" + unit + ')'; break;
-                case 1: heading += " [" + unit + ']'; break;
-                case 2: heading += ", " + unit; break;
-                default: heading += ' ' + unit; break;
+                case 0:
+                    heading += " (" + unit + ')';
+                    break;
+                case 1:
+                    heading += " [" + unit + ']';
+                    break;
+                case 2:
+                    heading += ", " + unit;
+                    break;
+                default:
+                    heading += ' ' + unit;
+                    break;
                 }
             }
             readable = readable && !noisy;
@@ -943,7 +962,8 @@ void BatchCsvTest::randomHeadings()
         ++computed;
     }
     // Both outcomes were tried, many times.
-    QVERIFY2(computed > 50 && stopped > 50, qPrintable(QStringLiteral("%1 computed, %2 stopped").arg(computed).arg(stopped)));
+    QVERIFY2(computed > 50 && stopped > 50,
+             qPrintable(QStringLiteral("%1 computed, %2 stopped").arg(computed).arg(stopped)));
 }
 
 // The batch reference lists the names, qualifiers and units read as the
@@ -1025,8 +1045,8 @@ void BatchCsvTest::standardMethods_data()
         << Header << QByteArray("95,7.5,500,200,150") << plain << none << QByteArray()
         << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
     QTest::newRow("200 °F, above 90 °C once converted")
-        << QByteArray("T (°F),pH,TDS,Ca.H,Alk") << QByteArray("200,7.5,500,200,150") << plain << none
-        << QByteArray()
+        << QByteArray("T (°F),pH,TDS,Ca.H,Alk") << QByteArray("200,7.5,500,200,150") << plain
+        << none << QByteArray()
         << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
     QTest::newRow("TDS above 20000")
         << Header << QByteArray("25,7.5,20001,200,150") << plain << none << QByteArray()

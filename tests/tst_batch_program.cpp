@@ -73,9 +73,10 @@ QByteArray contents(const QString &path)
 }
 
 const QByteArray Good = "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n";
-const QByteArray GoodOut = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
-                           "200,150,"
-                           + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
+const QByteArray GoodOut
+    = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
+      "200,150,"
+      + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
 const QByteArray OneBad = Good + "25,7.5,none,200,150\n";
 const QByteArray NoInputs = "T,pH,TDS\n25,7.5,500\n";
 // Standard error on reading Good: the columns without a unit.
@@ -122,7 +123,8 @@ void BatchProgramTest::exitStatus_data()
     QTest::newRow("no input columns")
         << QStringList() << NoInputs << 2 << QByteArray()
         << QByteArray("corvane-batch: no column for the calcium hardness (Ca.H, CaH, Ca hardness "
-                      "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+                      "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity "
+                      "(Alk, M.Alk., Alkalinity, "
                       "M-Alkalinity or Total alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
                       "name the columns with --columns\n");
     QTest::newRow("unknown option")
@@ -376,10 +378,9 @@ void BatchProgramTest::helpAndVersion()
          {"  temperature\n    names:        T, Temp, Temperature, Tempreture; (de)",
           "  calcium hardness\n    names:        Ca.H, CaH, Ca hardness, Calcium hardness, Ca*, "
           "Calcium*; (de)\n",
-          "    no unit:      mg/L as CaCO3\n",
-          "    (de) Wasser, Rohwasser", "beside pH only, as labs write them: SU, s.u., units",
-          "--header-line <n>", "--tds-factor <f>",
-          "--standard-methods", "AI, pHs (SM), SI",
+          "    no unit:      mg/L as CaCO3\n", "    (de) Wasser, Rohwasser",
+          "beside pH only, as labs write them: SU, s.u., units", "--header-line <n>",
+          "--tds-factor <f>", "--standard-methods", "AI, pHs (SM), SI",
           "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
           "                       dissolved its CCPP; not the classic pHeq, which is\n",
           "Exit status:\n  0  every row was computed\n"})
