@@ -389,6 +389,22 @@ void BatchCsvTest::table_data()
                       "number without it\"\n")
         << 1 << QByteArrayList{OneFailed};
 
+    QTest::newRow("thousands comma before a decimal point")
+        << Header + "\n25,7.5,\"1,200.5\",200,150\n"
+        << plain
+        << HeaderOut
+               + "\n25,7.5,\"1,200.5\",200,150,,,,,,\"Run-time error 13: Type mismatch (TDS: "
+                 "\"\"1,200.5\"\"); its comma groups thousands, which is never read: write the "
+                 "number without it\"\n"
+        << 1 << QByteArrayList{OneFailed};
+    QTest::newRow("decimal point with --decimal-comma")
+        << QByteArray("T;pH;TDS;Ca.H;Alk\n25;7.5;500;200;150\n") << decimalComma
+        << QByteArray("T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n"
+                      "25;7.5;500;200;150;;;;;;\"pH: \"\"7.5\"\" holds a point, which is not read "
+                      "with --decimal-comma: write its decimal mark as a comma, or leave out "
+                      "--decimal-comma\"\n")
+        << 1 << QByteArrayList{OneFailed};
+
     // Line ends.
     QTest::newRow("lone CR line ends, kept in the output")
         << Header + '\r' + Row + '\r' + Row + '\r' << plain
