@@ -45,13 +45,16 @@ const char *const AcidCapacityHint = "KS4.3 is usually in mmol/L: write \"KS4.3 
 const std::vector<Name> &names()
 {
     static const std::vector<Name> table = {
-        {TemperatureInput, true, "en", {"T", "Temp", "Temperature", "Tempreture"}},
+        {TemperatureInput, true, "en", {"T", "Temp", "Temperature"}},
+        // As the window's captions spell them.
+        {TemperatureInput, true, "window", {"Tempreture"}},
         {TemperatureInput, true, "de", {"Temperatur", "Wassertemperatur"}},
         {TemperatureInput, true, "fr", {"Température"}},
         {TemperatureInput, true, "es, it", {"Temperatura"}},
         {TemperatureInput, true, "nl", {"Temperatuur"}},
         {PhInput, true, "all", {"pH"}},
-        {TdsInput, true, "en", {"TDS", "Total dissolved solids", "Total disolved solids"}},
+        {TdsInput, true, "en", {"TDS", "Total dissolved solids"}},
+        {TdsInput, true, "window", {"Total disolved solids"}},
         {TdsInput, false, "de", {"Gelöste Feststoffe", "Abdampfrückstand"}},
         {TdsInput, false, "fr", {"Solides dissous totaux", "Matières dissoutes"}},
         {TdsInput, false, "es", {"Sólidos disueltos totales", "SDT"}},

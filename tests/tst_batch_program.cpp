@@ -375,7 +375,7 @@ void BatchProgramTest::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: corvane-batch [options] [FILE]\n"));
     for (const char *line :
-         {"  temperature\n    names:        T, Temp, Temperature, Tempreture; (de)",
+         {"  temperature\n    names:        T, Temp, Temperature; (window) Tempreture; (de)",
           "  calcium hardness\n    names:        Ca.H, CaH, Ca hardness, Calcium hardness, Ca*, "
           "Calcium*; (de)\n",
           "    no unit:      mg/L as CaCO3\n", "    (de) Wasser, Rohwasser",
