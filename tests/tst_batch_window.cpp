@@ -25,7 +25,7 @@ using samples::InputBoxes;
 using samples::ResultBoxes;
 
 // The CSV header names of Text1 to Text5.
-const QStringList ColumnNames = samples::strings({"T", "pH", "TDS", "Ca", "Alk"});
+const QStringList ColumnNames = samples::strings({"T", "pH", "TDS", "Ca.H", "Alk"});
 
 struct Shown
 {
