@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "batch/Options.h"
-#include "batch/Units.h"
+#include "batch/Headings.h"
 
 namespace batch {
 
@@ -33,10 +33,19 @@ struct InputColumns
     // Empty when every input was found in a unit it is read in; else what
     // went wrong, in a sentence.
     std::string error;
+    // The error is that no heading names some input, and ends with the
+    // advice to name the columns with --columns, from `adviceAt` on: the
+    // header may be on another line, or split with another separator.
+    bool namesMissing = false;
+    std::size_t adviceAt = 0;
 };
 
-// Finds the inputs by the names they are known by (inputNameTable), or as
+// Finds the inputs by the names they are known by (readHeading), or as
 // `options.columns` names them, and reads their units.
 InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options);
+
+// Whether every one of the five inputs has a heading among `fields` that
+// names it, with every word understood.
+bool namesEveryInput(const std::vector<std::string> &fields);
 
 } // namespace batch

@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include "batch/Columns.h"
+#include "batch/Csv.h"
 #include "batch/CsvReader.h"
 #include "batch/Pipeline.h"
 #include "batch/RowProcessor.h"
@@ -14,6 +16,57 @@ namespace {
 
 // Malformed lines told on standard error; the rest are in the error column.
 constexpr std::size_t ProblemsShown = 20;
+
+// Where the names were not found on the header line, they may be on a
+// line below it (title lines above the header), or the line may split into
+// them with another separator: the advice says so instead of --columns.
+void adviseOnHeader(CsvReader &reader, const Options &options, InputColumns &columns)
+{
+    std::string advice;
+    if (!options.separator) {
+        for (const char separator : {',', ';', '\t'}) {
+            if (separator == reader.separator())
+                continue;
+            const CsvParser parser(separator, reader.header().bytes.size() + 1);
+            RecordList list;
+            std::size_t next = 0;
+            std::uint32_t lineEnds = 0;
+            if (parser.parse(reader.header().bytes, 0, true, list, next, lineEnds)
+                != CsvParser::Status::Parsed)
+                continue;
+            std::vector<std::string> fields;
+            for (const FieldSpan &field : list.fields)
+                fields.emplace_back(list.value(reader.header().bytes, field));
+            if (namesEveryInput(fields)) {
+                const char *name = separator == ','   ? "comma"
+                                   : separator == ';' ? "semicolon"
+                                                      : "tab";
+                advice = std::string("split at the ") + name
+                         + ", the header names all five: give "
+                           "--separator "
+                         + name;
+                break;
+            }
+        }
+    }
+    // The first batch of lines below the header.
+    Batch batch;
+    for (std::size_t read = 0; advice.empty() && read < 4 && reader.next(batch); ++read) {
+        for (const Record &record : batch.records.records) {
+            std::vector<std::string> fields;
+            for (std::uint32_t i = 0; i < record.fieldCount; ++i)
+                fields.emplace_back(
+                    batch.records.value(batch.bytes, batch.records.fields[record.firstField + i]));
+            if (namesEveryInput(fields)) {
+                const std::string line = std::to_string(record.line);
+                advice = "the names are on line " + line + ": give --header-line " + line;
+                break;
+            }
+        }
+    }
+    if (!advice.empty())
+        columns.error.replace(columns.adviceAt, std::string::npos, advice);
+}
 
 } // namespace
 
@@ -37,8 +90,11 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
     layout.lineEnd = reader.lineEnd();
     layout.headerFields = reader.header().names.size();
     layout.columns = findInputColumns(reader.header().names, options);
-    if (!layout.columns.error.empty())
+    if (!layout.columns.error.empty()) {
+        if (layout.columns.namesMissing)
+            adviseOnHeader(reader, options, layout.columns);
         return refuse(layout.columns.error);
+    }
     for (const std::string &conversion : layout.columns.conversions)
         reports.message(conversion);
 

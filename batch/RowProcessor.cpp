@@ -34,12 +34,12 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// "1,234" and "1,500.5": a digit, a comma and exactly three digits, which
+// "1,234" and "1.200": a digit, the mark and exactly three digits, which
 // may as well group thousands as mark decimals.
-bool hasThousandsComma(std::string_view text)
+bool hasGroupMark(std::string_view text, char mark)
 {
     for (std::size_t i = 1; i + 3 < text.size(); ++i) {
-        if (text[i] == ',' && isDigit(text[i - 1]) && isDigit(text[i + 1]) && isDigit(text[i + 2])
+        if (text[i] == mark && isDigit(text[i - 1]) && isDigit(text[i + 1]) && isDigit(text[i + 2])
             && isDigit(text[i + 3]) && (i + 4 == text.size() || !isDigit(text[i + 4])))
             return true;
     }
@@ -188,11 +188,17 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
         const std::string_view field = batch.records.value(
             batch.bytes, batch.records.fields[record.firstField + column.index]);
         m_fields[i] = field;
-        // Where the comma is the decimal mark, a point groups thousands.
-        if (options.decimalComma && field.find('.') != std::string_view::npos)
+        // Where the comma is the decimal mark, a point groups thousands or
+        // is a decimal mark written by mistake: neither is guessed.
+        if (options.decimalComma && field.find('.') != std::string_view::npos) {
+            if (hasGroupMark(field, '.'))
+                return inputQuoted(i)
+                       + " holds a point, which is not read with --decimal-comma (there it would "
+                         "group thousands): write the number without it";
             return inputQuoted(i)
-                   + " holds a point, which is not read with --decimal-comma (there it would "
-                     "group thousands): write the number without it";
+                   + " holds a point, which is not read with --decimal-comma: write its decimal "
+                     "mark as a comma, or leave out --decimal-comma";
+        }
         m_store.setInput(i, field, options.decimalComma);
         if (column.unit->kind == Unit::Kind::Same)
             continue;
@@ -204,7 +210,8 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
         } catch (const runtime::RunTimeError &) {
             continue;
         }
-        const double converted = toWindowUnit(*column.unit, value, options.tdsFactor.value_or(0));
+        const double converted
+            = calc::toCalculationUnit(*column.unit, value, options.tdsFactor.value_or(0));
         if (!std::isfinite(converted))
             return inputQuoted(i) + " in " + column.unit->name
                    + " is beyond the range of a double once converted";
@@ -274,9 +281,14 @@ std::string RowProcessor::runClassic(int &failedInput)
             text += " (" + inputQuoted(input) + ')';
             if (error.number() == runtime::RunTimeError::TypeMismatch
                 && !m_layout.options->decimalComma) {
-                if (hasThousandsComma(m_fields[input]))
-                    text += "; its comma may group thousands, which is never read, or mark "
-                            "decimals, which only --decimal-comma reads";
+                const std::string_view field = m_fields[input];
+                // "1,200.5": with a decimal point after it, the comma groups.
+                if (hasGroupMark(field, ',') && field.find('.') > field.find(','))
+                    text += field.find('.') != std::string_view::npos
+                                ? "; its comma groups thousands, which is never read: write the "
+                                  "number without it"
+                                : "; its comma may group thousands, which is never read, or mark "
+                                  "decimals, which only --decimal-comma reads";
                 else if (readsWithDecimalComma(m_fields[input]))
                     text += "; a decimal comma needs --decimal-comma";
             }

@@ -72,12 +72,17 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-const QByteArray Good = "T,pH,TDS,Ca,Alk\n25,7.5,500,200,150\n";
-const QByteArray GoodOut = "T,pH,TDS,Ca,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
-                           "200,150,"
-                           + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
+const QByteArray Good = "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n";
+const QByteArray GoodOut
+    = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
+      "200,150,"
+      + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
 const QByteArray OneBad = Good + "25,7.5,none,200,150\n";
 const QByteArray NoInputs = "T,pH,TDS\n25,7.5,500\n";
+// Standard error on reading Good: the columns without a unit.
+const QByteArray GoodNotice
+    = "corvane-batch: no unit in the header, so read in the calculation's unit: \"T\" in °C, "
+      "\"TDS\" in mg/L, \"Ca.H\" in mg/L as CaCO3, \"Alk\" in mg/L as CaCO3\n";
 
 } // namespace
 
@@ -106,19 +111,20 @@ void BatchProgramTest::exitStatus_data()
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("every row computed") << QStringList() << Good << 0 << GoodOut << QByteArray();
+    QTest::newRow("every row computed") << QStringList() << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("- is standard input")
-        << QStringList{u"-"_s} << Good << 0 << GoodOut << QByteArray();
+        << QStringList{u"-"_s} << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("a row failed")
         << QStringList() << OneBad << 1
         << GoodOut
                + "25,7.5,none,200,150,,,,,,\"Run-time error 13: Type mismatch (TDS: "
                  "\"\"none\"\")\"\n"
-        << QByteArray("corvane-batch: 1 of 2 rows failed; the error column tells why\n");
+        << GoodNotice + "corvane-batch: 1 of 2 rows failed; the error column tells why\n";
     QTest::newRow("no input columns")
         << QStringList() << NoInputs << 2 << QByteArray()
-        << QByteArray("corvane-batch: no column for the calcium hardness (Ca, Ca.H, Calcium or "
-                      "Calcium hardness), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+        << QByteArray("corvane-batch: no column for the calcium hardness (Ca.H, CaH, Ca hardness "
+                      "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity "
+                      "(Alk, M.Alk., Alkalinity, "
                       "M-Alkalinity or Total alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
                       "name the columns with --columns\n");
     QTest::newRow("unknown option")
@@ -136,20 +142,25 @@ void BatchProgramTest::exitStatus_data()
                       "--help)\n");
     QTest::newRow("columns by number and quoted name")
         << QStringList{u"--columns"_s, uR"(1,2,"TDS, mg/L",4,5)"_s}
-        << QByteArray("T,pH,\"TDS, mg/L\",Ca,Alk\n25,7.5,500,200,150\n") << 0
-        << "T,pH,\"TDS, mg/L\",Ca,Alk" + GoodOut.mid(15) << QByteArray();
+        << QByteArray("T,pH,\"TDS, mg/L\",Ca.H,Alk\n25,7.5,500,200,150\n") << 0
+        << "T,pH,\"TDS, mg/L\",Ca.H,Alk" + GoodOut.mid(17)
+        << QByteArray(GoodNotice).replace("\"TDS\" in mg/L, ", "");
+    QTest::newRow("blanks in the column list")
+        << QStringList{u"--columns"_s, u"1, 2, 3, 4, 5"_s} << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("a unit converted, and told")
-        << QStringList() << QByteArray("T (K),pH,TDS,Ca,Alk\n298.15,7.5,500,200,150\n") << 0
-        << "T (K),pH,TDS,Ca,Alk" + GoodOut.mid(15).replace("\n25,", "\n298.15,")
-        << QByteArray("corvane-batch: \"T (K)\" is read in K and converted to °C as K − 273.15\n");
+        << QStringList() << QByteArray("T (K),pH,TDS,Ca.H,Alk\n298.15,7.5,500,200,150\n") << 0
+        << "T (K),pH,TDS,Ca.H,Alk" + GoodOut.mid(17).replace("\n25,", "\n298.15,")
+        << "corvane-batch: \"T (K)\" is read in K and converted to °C as K − 273.15\n"
+               + QByteArray(GoodNotice).replace("\"T\" in °C, ", "");
     QTest::newRow("title lines skipped") << QStringList{u"--header-line"_s, u"2"_s}
-                                         << "Plant A\n" + Good << 0 << GoodOut << QByteArray();
+                                         << "Plant A\n" + Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("TDS from a conductivity")
         << QStringList{u"--tds-factor"_s, u"0.5"_s}
-        << QByteArray("T,pH,EC (mS/cm),Ca,Alk\n25,7.5,1,200,150\n") << 0
-        << "T,pH,EC (mS/cm),Ca,Alk" + GoodOut.mid(15).replace("\n25,7.5,500,", "\n25,7.5,1,")
+        << QByteArray("T,pH,EC (mS/cm),Ca.H,Alk\n25,7.5,1,200,150\n") << 0
+        << "T,pH,EC (mS/cm),Ca.H,Alk" + GoodOut.mid(17).replace("\n25,7.5,500,", "\n25,7.5,1,")
         << QByteArray("corvane-batch: \"EC (mS/cm)\" is a conductivity in mS/cm: TDS is taken as "
-                      "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n");
+                      "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n")
+               + QByteArray(GoodNotice).replace("\"TDS\" in mg/L, ", "");
     QTest::newRow("no TDS factor")
         << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: --tds-factor takes a number above 0, as 0.65 (see "
@@ -250,9 +261,11 @@ void BatchProgramTest::outputFiles_data()
         << QStringList{u"-o"_s, input} << true << 2 << QByteArray()
         << u"corvane-batch: samples.csv is the input file; give -o another file\n"_s;
     QTest::newRow("a device, written straight")
-        << QStringList{input, u"-o"_s, u"/dev/null"_s} << false << 0 << QByteArray() << QString();
+        << QStringList{input, u"-o"_s, u"/dev/null"_s} << false << 0 << QByteArray()
+        << QString::fromUtf8(GoodNotice);
     QTest::newRow("standard output by its name")
-        << QStringList{input, u"-o"_s, u"/dev/stdout"_s} << false << 0 << GoodOut << QString();
+        << QStringList{input, u"-o"_s, u"/dev/stdout"_s} << false << 0 << GoodOut
+        << QString::fromUtf8(GoodNotice);
     QTest::newRow("a folder that is not there")
         << QStringList{input, u"-o"_s, u"missing/results.csv"_s} << false << 2 << QByteArray()
         << u"corvane-batch: cannot write missing/results.csv: no temporary file can be made in "
@@ -362,17 +375,12 @@ void BatchProgramTest::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: corvane-batch [options] [FILE]\n"));
     for (const char *line :
-         {"    temperature:      T, Temp or Temperature\n                      in °C, °F or K\n",
-          "    pH:               pH\n    TDS:              TDS\n                      in mg/L or "
-          "g/L\n",
-          "    calcium hardness: Ca, Ca.H, Calcium or Calcium hardness\n                      in "
-          "mg/L as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH or °fH\n",
-          "    M-alkalinity:     Alk, M.Alk., Alkalinity, M-Alkalinity or Total alkalinity\n     "
-          "                 in mg/L as CaCO3, mg/L as HCO3, meq/L, mmol/L or °dH\n",
-          "    conductivity:     EC, Cond or Conductivity\n                      in µS/cm or "
-          "mS/cm\n",
-          "total hardness (Hardness, Total hardness, TH)", "--header-line <n>", "--tds-factor <f>",
-          "--standard-methods", "AI, pHs (SM), SI",
+         {"  temperature\n    names:        T, Temp, Temperature; (window) Tempreture; (de)",
+          "  calcium hardness\n    names:        Ca.H, CaH, Ca hardness, Calcium hardness, Ca*, "
+          "Calcium*; (de)\n",
+          "    no unit:      mg/L as CaCO3\n", "    (de) Wasser, Rohwasser",
+          "beside pH only, as labs write them: SU, s.u., units", "--header-line <n>",
+          "--tds-factor <f>", "--standard-methods", "AI, pHs (SM), SI",
           "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
           "                       dissolved its CCPP; not the classic pHeq, which is\n",
           "Exit status:\n  0  every row was computed\n"})

@@ -41,6 +41,7 @@
 #include "calc/Boxes.h"
 #include "calc/StandardMethods.h"
 #include "calc/IndexCalculator.h"
+#include "calc/Units.h"
 #include "runtime/FieldStore.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
@@ -288,7 +289,7 @@ std::optional<QString> inputText(const std::string &field, const batch::InputCol
             return std::nullopt;
         text.replace(u',', u'.');
     }
-    if (column.unit->kind == batch::Unit::Kind::Same)
+    if (column.unit->kind == calc::Unit::Kind::Same)
         return text;
     double value = 0;
     try {
@@ -296,7 +297,7 @@ std::optional<QString> inputText(const std::string &field, const batch::InputCol
     } catch (const runtime::RunTimeError &) {
         return text;
     }
-    const double converted = batch::toWindowUnit(*column.unit, value, 0);
+    const double converted = calc::toCalculationUnit(*column.unit, value, 0);
     if (!std::isfinite(converted))
         return std::nullopt;
     return runtime::Str(converted);
