@@ -117,8 +117,9 @@ bool CsvReader::endAtText(Batch &batch)
     const std::size_t bad = m_convert ? std::string_view::npos : firstInvalidUtf8(batch.bytes);
     if (bad == std::string_view::npos)
         return !records.empty();
-    const auto after = std::upper_bound(records.begin(), records.end(), bad,
-                                        [](std::size_t at, const Record &r) { return at < r.begin; });
+    const auto after
+        = std::upper_bound(records.begin(), records.end(), bad,
+                           [](std::size_t at, const Record &r) { return at < r.begin; });
     const std::size_t r = after == records.begin() ? 0 : (after - records.begin()) - 1;
     const Record &record = records[r];
     std::string_view field(batch.bytes.data() + record.begin, record.end - record.begin);

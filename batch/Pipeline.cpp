@@ -11,8 +11,7 @@
 
 namespace batch {
 
-bool runBatches(SectionReader &reader, int threads,
-                const std::function<bool(const Batch &)> &write)
+bool runBatches(SectionReader &reader, int threads, const std::function<bool(const Batch &)> &write)
 {
     if (threads <= 1) {
         RowProcessor processor;

@@ -387,8 +387,8 @@ void RowProcessor::processRecord(Batch &batch, const Record &record)
                 continue;
             const runtime::NumberText text = runtime::StrText(value);
             const QStringView view = text.view();
-            t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())},
-                             decimalComma, separator);
+            t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())}, decimalComma,
+                             separator);
         }
     }
     *t++ = separator;

@@ -46,8 +46,8 @@ bool namesAllInputs(const std::vector<std::string> &fields, const Layout &above)
         const std::string &given = options.columns[i];
         if (isColumnNumber(given)) {
             const std::size_t index = above.columns.inputs[i].index;
-            named[i] = named[i]
-                       || (index < fields.size() && fields[index] == above.headerNames[index]);
+            named[i]
+                = named[i] || (index < fields.size() && fields[index] == above.headerNames[index]);
             continue;
         }
         const QString wanted = QString::fromUtf8(given).trimmed();
@@ -113,9 +113,8 @@ bool holdsNumber(std::string_view field, bool decimalComma)
     }
 }
 
-std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options,
-                                       char separator, const std::string &lineEnd,
-                                       std::string &error)
+std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, char separator,
+                                 const std::string &lineEnd, std::string &error)
 {
     auto layout = std::make_shared<Layout>();
     layout->options = &options;

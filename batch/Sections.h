@@ -14,9 +14,8 @@ namespace batch {
 // the header written out with the result headings. Nothing, with `error`,
 // when the header cannot be used: an input missing or in a unit it is not
 // read in, or --tds-factor where the column read as TDS is no conductivity.
-std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options,
-                                       char separator, const std::string &lineEnd,
-                                       std::string &error);
+std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, char separator,
+                                 const std::string &lineEnd, std::string &error);
 
 // The batches of a reader, each cut into sections: a header in the middle
 // of the data (tables pasted one under the other) starts a new section, and

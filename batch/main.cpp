@@ -249,8 +249,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Show the version and exit."));
     parser.addOptions({outputOption, separatorOption, columnsOption, headerLineOption,
                        decimalCommaOption, tdsFactorOption, encodingOption, standardMethodsOption,
-                       threadsOption,
-                       quietOption, helpOption, versionOption});
+                       threadsOption, quietOption, helpOption, versionOption});
 
     auto usageError = [](const QString &message) {
         printError(message + QStringLiteral(" (see corvane-batch --help)"));
