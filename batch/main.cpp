@@ -144,8 +144,10 @@ QString helpEpilogue()
                "  0  every row was computed\n"
                "  1  some rows failed; their error column tells why, and standard error\n"
                "     how many\n"
-               "  2  a usage error, an input or output error, or a header without the five\n"
-               "     inputs in units they are read in; an -o file is then not written\n");
+               "  2  a usage error, an input or output error, a header without the five\n"
+               "     inputs in units they are read in, or text that is not UTF-8; an -o\n"
+               "     file is then not written, and standard output ends with the rows\n"
+               "     above where the run stopped\n");
 }
 
 std::optional<char> parseSeparator(const QString &text)
