@@ -110,31 +110,34 @@ bool CsvReader::refuseHeaderEncoding()
 }
 
 // Ends the batch above its first record that is not UTF-8, if it has one.
-// False when no record is left.
+// Only the records are read: not the rest of a line over the record limit,
+// which is skipped unread. False when no record is left.
 bool CsvReader::endAtText(Batch &batch)
 {
     std::vector<Record> &records = batch.records.records;
-    const std::size_t bad = m_convert ? std::string_view::npos : firstInvalidUtf8(batch.bytes);
-    if (bad == std::string_view::npos)
+    if (m_convert)
         return !records.empty();
-    const auto after
-        = std::upper_bound(records.begin(), records.end(), bad,
-                           [](std::size_t at, const Record &r) { return at < r.begin; });
-    const std::size_t r = after == records.begin() ? 0 : (after - records.begin()) - 1;
-    const Record &record = records[r];
-    std::string_view field(batch.bytes.data() + record.begin, record.end - record.begin);
-    for (std::uint32_t i = 0; i < record.fieldCount; ++i) {
-        const std::string_view value
-            = batch.records.value(batch.bytes, batch.records.fields[record.firstField + i]);
-        if (firstInvalidUtf8(value) != std::string_view::npos) {
-            field = value;
-            break;
+    const std::string_view bytes(batch.bytes);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const Record &record = records[r];
+        const std::string_view text = bytes.substr(record.begin, record.end - record.begin);
+        if (firstInvalidUtf8(text) == std::string_view::npos)
+            continue;
+        std::string_view field = text;
+        for (std::uint32_t i = 0; i < record.fieldCount; ++i) {
+            const std::string_view value
+                = batch.records.value(bytes, batch.records.fields[record.firstField + i]);
+            if (firstInvalidUtf8(value) != std::string_view::npos) {
+                field = value;
+                break;
+            }
         }
+        m_error = notUtf8(record.line, field);
+        m_finished = true;
+        records.resize(r);
+        return r > 0;
     }
-    m_error = notUtf8(record.line, field);
-    m_finished = true;
-    records.resize(r);
-    return r > 0;
+    return !records.empty();
 }
 
 bool CsvReader::readHeader()

@@ -45,6 +45,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include "batch/Columns.h"
 #include "batch/Job.h"
@@ -330,14 +331,19 @@ std::string fromWindows1252(std::string_view bytes)
         else if (c < 0xA0)
             text += Windows1252High[c - 0x80];
         else
-            text += QString(QChar(c)).toStdString();
+            text += QString(QChar(char16_t{c})).toStdString();
     }
     return text;
 }
 
+// Qt's decoder, which would drop a byte-order mark at the start.
 bool isUtf8(const std::string &bytes)
 {
-    return QString::fromStdString(bytes).toStdString() == bytes;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                     | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text
+        = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError() && text.toStdString() == bytes;
 }
 
 bool isNumber(const std::string &field, bool decimalComma)
@@ -496,15 +502,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     return stopsHere();
             }
         }
+        const bool sectionHeader = isSectionHeader(row, columns, options);
+        const auto below = sectionHeader ? columnsOf(row, options) : std::nullopt;
+        if (sectionHeader && !below)
+            return stopsHere();
         require(next < outRows.size(), "not one output record for each input record");
         const reference::Row &back = outRows[next++];
         require(back.problem == reference::Problem::None, "an output record is not well-formed");
-        if (isSectionHeader(row, columns, options)) {
-            --next;
-            const auto below = columnsOf(row, options);
-            if (!below)
-                return stopsHere();
-            ++next;
+        if (sectionHeader) {
             require(back.fields == withResultHeadings(row.fields, options.standardMethods),
                     "a header in the data was not written as a header");
             columns = *below;
