@@ -58,10 +58,14 @@ windows_startup() {
     fi
     echo "== Start-up of the Windows build under Wine: process start to the line of the first paint"
     wine_environment
-    "$top/scripts/wine-run.sh" --stop
+    with_fresh_wine windows_startup_runs
+}
+
+# The prefix's server and services are started first, so that no start-up
+# pays for them; the programs then run under Wine directly.
+windows_startup_runs() {
     "$top/scripts/wine-run.sh" cmd /c exit
     startup "$wine $windows/%s.exe" --arrival "$runs"
-    "$top/scripts/wine-run.sh" --stop
 }
 
 # The web build, when this machine has its Qt for WebAssembly: from the load

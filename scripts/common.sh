@@ -109,3 +109,19 @@ wine_environment() {
     wineserver=$(dirname "$wine")/wineserver
     [[ -x "$wineserver" ]] || wineserver=wineserver
 }
+
+# Runs a command (a program or a function) between two stops of the Wine
+# server of Corvane's prefix, and returns its status: a server left from
+# another display would draw on that one, and the one started here belongs
+# to this display, which may end with the script. The second stop comes on
+# an early exit of the script too.
+# Usage: with_fresh_wine COMMAND [ARGUMENT...]
+with_fresh_wine() {
+    "$top/scripts/wine-run.sh" --stop
+    trap '"$top/scripts/wine-run.sh" --stop' EXIT
+    "$@"
+    local status=$?
+    trap - EXIT
+    "$top/scripts/wine-run.sh" --stop
+    return "$status"
+}

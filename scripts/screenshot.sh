@@ -18,9 +18,7 @@ export QT_SCALE_FACTOR=${2:-1}
 "$top/scripts/deps.sh" "${build_packages[@]}" "${display_packages[@]}"
 ensure_display "$@"
 if [[ "${3:-}" == windows ]]; then
-    "$top/scripts/wine-run.sh" --stop
-    "$top/scripts/wine-run.sh" "$top/build-windows/corvane_screenshots.exe" "$out"
-    "$top/scripts/wine-run.sh" --stop
+    with_fresh_wine "$top/scripts/wine-run.sh" "$top/build-windows/corvane_screenshots.exe" "$out"
 else
     configure_and_build corvane_screenshots
     "$build_dir/tests/corvane_screenshots" "$out"

@@ -3,8 +3,8 @@
 # emscripten, once per machine, into the same cache folder as the Windows Qt,
 # and prints the installed prefix on its last line. The folder is named after
 # the Qt version and a hash of the configure options, so a change of either
-# builds a fresh Qt beside the old one. Beside it lies the small emsdk-shaped
-# folder that Qt's qt-cmake for wasm expects (see emsdk_folder below).
+# builds a fresh Qt beside the old one. Inside it lies the small emsdk-shaped
+# folder, emsdk/, that Qt's configure and its qt-cmake for wasm expect.
 # Usage: scripts/web-qt.sh [--check]   (--check: only print the prefix if it
 # is already built, or exit 1)
 set -euo pipefail
@@ -32,14 +32,14 @@ qt_prefix_or_exit "${1:-}" "$qt_version" "$target" "${configure_options[@]}"
 # Emscripten's optimizer imports acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-
 # Debian's own source package (shared by the Windows and web builds, and
 # only read by them).
 source_dir=$(qt_source "$work" "$qt_version")
 
-# Qt's configure (when run again) and its qt-cmake for wasm read $EMSDK/.emscripten and runs
-# $EMSDK/upstream/emscripten/emcc; Debian installs emscripten elsewhere, so
-# a folder of links gives it the layout it looks for.
+# Qt's configure (when run again) and its qt-cmake for wasm read
+# $EMSDK/.emscripten and run $EMSDK/upstream/emscripten/emcc; Debian installs
+# emscripten elsewhere, so a folder of links gives them the layout they look
+# for.
 emsdk="$prefix/emsdk"
 mkdir -p "$emsdk/upstream/emscripten"
 echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$emsdk/.emscripten"

@@ -26,21 +26,22 @@ echo "corvane.exe: $(du -b "$exe" | cut -f1) bytes ($(du -h "$exe" | cut -f1)), 
     $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
 
 [[ "$action" == build ]] && exit 0
-# A Wine server left from another display would draw on that one.
-"$top/scripts/wine-run.sh" --stop
-trap '"$top/scripts/wine-run.sh" --stop' EXIT
-case "$action" in
-test)
-    status=0
+
+# The tests under Wine, then what the failed ones wrote, which Wine may have
+# kept from CTest.
+windows_tests() {
+    local status=0
     (cd "$top" && ctest --preset windows) || status=$?
-    # What the failed tests wrote, which Wine may have kept from CTest.
-    failed="$top/build-windows/Testing/Temporary/LastTestsFailed.log"
+    local failed="$top/build-windows/Testing/Temporary/LastTestsFailed.log"
     if [[ $status -ne 0 && -f "$failed" ]]; then
         for name in $(cut -d: -f2 "$failed"); do
             [[ -f "$top/build-windows/tests/$name.txt" ]] && cat "$top/build-windows/tests/$name.txt"
         done
     fi
-    exit $status
-    ;;
-run) "$top/scripts/wine-run.sh" "$exe" ;;
+    return $status
+}
+
+case "$action" in
+test) with_fresh_wine windows_tests ;;
+run) with_fresh_wine "$top/scripts/wine-run.sh" "$exe" ;;
 esac

@@ -1,20 +1,6 @@
 #include "ui/PictureBox.h"
 
-#include "ui/Looks.h"
-
 PictureBox::PictureBox(QWidget *parent)
-    : QWidget(parent)
+    : PictureControl(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void PictureBox::setPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-void PictureBox::paintEvent(QPaintEvent *)
-{
-    looks::paintPicture(this, m_picture);
 }

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QSize>
+
+#include "ui/PictureControl.h"
 
 // A picture that works as a push button: Help on the main window, Back on
 // the help window. It draws its picture at the picture's own size from its
@@ -9,7 +12,7 @@
 // and a release of the left button inside it, or the space bar while it has
 // the focus. Screen readers see a push button, named by its accessible name,
 // that they can press.
-class PictureButton : public QAbstractButton
+class PictureButton : public PictureControl<QAbstractButton>
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
@@ -17,14 +20,5 @@ class PictureButton : public QAbstractButton
 public:
     explicit PictureButton(QWidget *parent = nullptr);
 
-    QPixmap picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
-
     QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPixmap m_picture;
 };
