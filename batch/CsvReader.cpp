@@ -115,7 +115,8 @@ bool CsvReader::refuseHeaderEncoding()
 bool CsvReader::endAtText(Batch &batch)
 {
     std::vector<Record> &records = batch.records.records;
-    if (m_convert)
+    // Most batches are UTF-8 through and through, told in one pass.
+    if (m_convert || firstInvalidUtf8(batch.bytes) == std::string_view::npos)
         return !records.empty();
     const std::string_view bytes(batch.bytes);
     for (std::size_t r = 0; r < records.size(); ++r) {
