@@ -353,14 +353,30 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
     return columns;
 }
 
-bool namesEveryInput(const std::vector<std::string> &fields)
+std::array<bool, InputCount> inputsNamed(const std::vector<std::string> &fields, bool closeToo)
 {
     const std::vector<Heading> headings = headingsOf(fields);
+    std::array<bool, InputCount> named{};
     for (std::size_t i = 0; i < InputCount; ++i) {
-        if (columnsFor(headings, static_cast<Quantity>(i), true).empty())
-            return false;
+        const auto quantity = static_cast<Quantity>(i);
+        named[i] = !columnsFor(headings, quantity, true).empty()
+                   || (closeToo && !columnsFor(headings, quantity, false).empty());
     }
-    return true;
+    return named;
+}
+
+bool namesEveryInput(const std::vector<std::string> &fields)
+{
+    const std::array<bool, InputCount> named = inputsNamed(fields);
+    return std::all_of(named.begin(), named.end(), [](bool b) { return b; });
+}
+
+bool namesColumn(const std::string &heading, const std::string &given)
+{
+    const QString wanted = QString::fromUtf8(given).trimmed();
+    const QString wantedName = comparableName(wanted);
+    return heading == given || QString::fromUtf8(heading).trimmed() == wanted
+           || (!wantedName.isEmpty() && comparableName(QString::fromUtf8(heading)) == wantedName);
 }
 
 } // namespace batch

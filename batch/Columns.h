@@ -44,8 +44,17 @@ struct InputColumns
 // `options.columns` names them, and reads their units.
 InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options);
 
-// Whether every one of the five inputs has a heading among `fields` that
-// names it, with every word understood.
+// For each of the five inputs, whether a heading among `fields` names it,
+// with every word understood (for TDS, a conductivity will do); with
+// `closeToo`, also a heading that names it beside words not understood
+// ("T (°R)"), which cannot be read but is no number either.
+std::array<bool, InputCount> inputsNamed(const std::vector<std::string> &fields,
+                                         bool closeToo = false);
+// Whether every one of the five inputs is named so.
 bool namesEveryInput(const std::vector<std::string> &fields);
+
+// Whether --columns' header text `given` names the column headed `heading`:
+// the same text, or the same name as names are compared.
+bool namesColumn(const std::string &heading, const std::string &given);
 
 } // namespace batch

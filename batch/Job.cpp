@@ -8,7 +8,7 @@
 #include "batch/Csv.h"
 #include "batch/CsvReader.h"
 #include "batch/Pipeline.h"
-#include "batch/RowProcessor.h"
+#include "batch/Sections.h"
 
 namespace batch {
 
@@ -20,7 +20,8 @@ constexpr std::size_t ProblemsShown = 20;
 // Where the names were not found on the header line, they may be on a
 // line below it (title lines above the header), or the line may split into
 // them with another separator: the advice says so instead of --columns.
-void adviseOnHeader(CsvReader &reader, const Options &options, InputColumns &columns)
+void adviseOnHeader(CsvReader &reader, const Options &options, std::string &error,
+                    std::size_t adviceAt)
 {
     std::string advice;
     if (!options.separator) {
@@ -65,7 +66,7 @@ void adviseOnHeader(CsvReader &reader, const Options &options, InputColumns &col
         }
     }
     if (!advice.empty())
-        columns.error.replace(columns.adviceAt, std::string::npos, advice);
+        error.replace(adviceAt, std::string::npos, advice);
 }
 
 } // namespace
@@ -84,18 +85,19 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
     if (!reader.readHeader())
         return refuse(reader.error());
 
-    Layout layout;
-    layout.options = &options;
-    layout.separator = reader.separator();
-    layout.lineEnd = reader.lineEnd();
-    layout.headerFields = reader.header().names.size();
-    layout.columns = findInputColumns(reader.header().names, options);
-    if (!layout.columns.error.empty()) {
-        if (layout.columns.namesMissing)
-            adviseOnHeader(reader, options, layout.columns);
-        return refuse(layout.columns.error);
+    std::string error;
+    std::size_t adviceAt = std::string::npos;
+    const std::shared_ptr<const Layout> layout = layoutOf(
+        reader.header(), options, reader.separator(), reader.lineEnd(), error, &adviceAt);
+    if (!layout) {
+        if (adviceAt != std::string::npos)
+            adviseOnHeader(reader, options, error, adviceAt);
+        return refuse(error);
     }
-    for (const std::string &conversion : layout.columns.conversions)
+    if (options.encoding == Encoding::Windows1252)
+        reports.message("the input is read as Windows-1252, and the output written as UTF-8 with "
+                        "a byte-order mark");
+    for (const std::string &conversion : layout->columns.conversions)
         reports.message(conversion);
 
     auto put = [&output](std::string_view bytes) {
@@ -103,19 +105,21 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
                == static_cast<qint64>(bytes.size());
     };
     std::string header;
-    if (reader.hasByteOrderMark())
-        header = "\xEF\xBB\xBF";
-    header += outputHeader(reader.header(), layout);
+    if (reader.hasByteOrderMark() || options.encoding == Encoding::Windows1252)
+        header = Utf8Mark;
+    header += layout->outputHeader;
     bool writeFailed = !put(header);
 
     std::size_t problems = 0;
     auto write = [&](const Batch &batch) {
-        for (const std::string &problem : batch.problems) {
-            if (problems < ProblemsShown)
-                reports.message(problem);
+        for (const Message &message : batch.messages) {
+            if (!message.csvError)
+                reports.message(message.text);
+            else if (problems < ProblemsShown)
+                reports.message(message.text);
             else if (problems == ProblemsShown)
                 reports.message("further CSV errors are reported in the error column only");
-            ++problems;
+            problems += message.csvError ? 1 : 0;
         }
         result.rows += batch.rows;
         result.failedRows += batch.failedRows;
@@ -126,12 +130,13 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
         reports.progress(result.rows, batch.inputOffset);
         return true;
     };
-    const bool read = !writeFailed && runBatches(reader, layout, options.threads, write);
+    SectionReader sections(reader, options, layout);
+    const bool read = !writeFailed && runBatches(sections, options.threads, write);
 
     if (writeFailed)
         return refuse("cannot write the output: " + output.errorString().toStdString());
     if (!read)
-        return refuse(reader.error());
+        return refuse(sections.error());
     if (result.failedRows > 0) {
         reports.message(std::to_string(result.failedRows) + " of " + std::to_string(result.rows)
                         + " rows failed; the error column tells why");

@@ -169,22 +169,17 @@ std::string outputHeader(const Header &header, const Layout &layout)
     return out;
 }
 
-RowProcessor::RowProcessor(const Layout &layout)
-    : m_layout(layout)
-{
-}
-
 std::string RowProcessor::inputQuoted(std::size_t input) const
 {
-    return m_layout.columns.inputs[input].name + ": \"" + runtime::shortenedUtf8(m_fields[input])
+    return m_layout->columns.inputs[input].name + ": \"" + runtime::shortenedUtf8(m_fields[input])
            + '"';
 }
 
 std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record)
 {
-    const Options &options = *m_layout.options;
+    const Options &options = *m_layout->options;
     for (std::size_t i = 0; i < InputCount; ++i) {
-        const InputColumn &column = m_layout.columns.inputs[i];
+        const InputColumn &column = m_layout->columns.inputs[i];
         const std::string_view field = batch.records.value(
             batch.bytes, batch.records.fields[record.firstField + column.index]);
         m_fields[i] = field;
@@ -225,7 +220,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
 {
     computed = false;
     m_standardGiven = false;
-    const std::size_t headerFields = m_layout.headerFields;
+    const std::size_t headerFields = m_layout->headerFields;
     auto line = [&record] { return std::string(CsvError) + std::to_string(record.line) + ": "; };
     switch (record.problem) {
     case CsvProblem::UnclosedQuote:
@@ -233,17 +228,19 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     case CsvProblem::TextAfterQuote:
         return line() + "text follows a closing quote; the field was read as written";
     case CsvProblem::TooLong:
-        return line() + "the record is longer than " + limitText(m_layout.options->recordLimit)
+        return line() + "the record is longer than " + limitText(m_layout->options->recordLimit)
                + "; its fields from the " + ordinal(record.fieldCount + 1) + " on were left out";
     case CsvProblem::None:
         break;
     }
-    if (fields != headerFields) {
+    // A row that lacks only fields after its inputs is computed; its
+    // missing fields are written empty.
+    if (fields != headerFields && (fields > headerFields || fields < m_layout->inputsEnd)) {
         std::string text = line() + std::to_string(fields) + " fields where the header has "
                            + std::to_string(headerFields);
         if (fields > headerFields)
             text += "; the extra ones follow the error column";
-        if (m_layout.options->decimalComma && m_layout.separator == ',' && fields > headerFields)
+        if (m_layout->options->decimalComma && m_layout->separator == ',' && fields > headerFields)
             text += "; with --decimal-comma and the comma separator, a number with a decimal "
                     "comma must be quoted, as \"7,5\"";
         return text;
@@ -255,7 +252,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     computed = true;
     int failedInput = -1;
     std::string error = runClassic(failedInput);
-    if (!m_layout.options->standardMethods)
+    if (!m_layout->options->standardMethods)
         return error;
     const std::string reason = computeStandardMethods(failedInput);
     if (error.empty())
@@ -280,7 +277,7 @@ std::string RowProcessor::runClassic(int &failedInput)
             const auto input = static_cast<std::size_t>(slot);
             text += " (" + inputQuoted(input) + ')';
             if (error.number() == runtime::RunTimeError::TypeMismatch
-                && !m_layout.options->decimalComma) {
+                && !m_layout->options->decimalComma) {
                 const std::string_view field = m_fields[input];
                 // "1,200.5": with a decimal point after it, the comma groups.
                 if (hasGroupMark(field, ',') && field.find('.') > field.find(','))
@@ -322,85 +319,104 @@ std::string RowProcessor::computeStandardMethods(int failedInput)
 
 void RowProcessor::process(Batch &batch)
 {
-    const char separator = m_layout.separator;
-    const std::size_t headerFields = m_layout.headerFields;
-    const bool decimalComma = m_layout.options->decimalComma;
-    const bool standardMethods = m_layout.options->standardMethods;
+    const bool standardMethods = batch.sections.front().layout->options->standardMethods;
+    const std::vector<Record> &records = batch.records.records;
+    batch.output.reserve(batch.bytes.size() + records.size() * (standardMethods ? 176 : 96));
+    for (std::size_t s = 0; s < batch.sections.size(); ++s) {
+        const Section &section = batch.sections[s];
+        m_layout = section.layout.get();
+        const std::size_t end
+            = s + 1 < batch.sections.size() ? batch.sections[s + 1].firstRecord : records.size();
+        std::size_t r = section.firstRecord;
+        if (section.header) {
+            batch.output += m_layout->outputHeader;
+            for (const std::string &notice : m_layout->notices)
+                batch.messages.push_back({notice, false});
+            ++r;
+        }
+        for (; r < end; ++r)
+            processRecord(batch, records[r]);
+    }
+}
+
+void RowProcessor::processRecord(Batch &batch, const Record &record)
+{
+    const char separator = m_layout->separator;
+    const std::size_t headerFields = m_layout->headerFields;
+    const bool decimalComma = m_layout->options->decimalComma;
+    const bool standardMethods = m_layout->options->standardMethods;
     const std::string_view bytes(batch.bytes);
     const RecordList &list = batch.records;
     std::string &out = batch.output;
-    out.reserve(bytes.size() + list.records.size() * (standardMethods ? 176 : 96));
-    for (const Record &record : list.records) {
-        ++batch.rows;
-        // A separator at the end of a data row, where the header has none,
-        // gives an empty field that stands under no heading: it is dropped.
-        std::uint32_t fields = record.fieldCount;
-        bool trailing = false;
-        if (fields == headerFields + 1 && record.problem == CsvProblem::None) {
-            const FieldSpan &last = list.fields[record.firstField + fields - 1];
-            trailing = !last.quoted && last.size == 0;
-            fields -= trailing ? 1 : 0;
-        }
-        bool computed = false;
-        const std::string error = compute(batch, record, fields, computed);
-        if (!error.empty()) {
-            ++batch.failedRows;
-            // Malformed lines are told on standard error too.
-            if (error.starts_with(CsvError))
-                batch.problems.push_back(error);
-        }
+    ++batch.rows;
+    // A separator at the end of a data row, where the header has none,
+    // gives an empty field that stands under no heading: it is dropped.
+    std::uint32_t fields = record.fieldCount;
+    bool trailing = false;
+    if (fields == headerFields + 1 && record.problem == CsvProblem::None) {
+        const FieldSpan &last = list.fields[record.firstField + fields - 1];
+        trailing = !last.quoted && last.size == 0;
+        fields -= trailing ? 1 : 0;
+    }
+    bool computed = false;
+    const std::string error = compute(batch, record, fields, computed);
+    if (!error.empty()) {
+        ++batch.failedRows;
+        // Malformed lines are told on standard error too.
+        if (error.starts_with(CsvError))
+            batch.messages.push_back({error, true});
+    }
 
-        const std::size_t shown = std::min<std::size_t>(fields, headerFields);
-        if (record.verbatim && fields <= headerFields) {
-            const std::uint32_t end = record.end - (trailing ? 1 : 0);
-            out.append(bytes.substr(record.begin, end - record.begin));
-        } else {
-            for (std::size_t i = 0; i < shown; ++i) {
-                if (i > 0)
-                    out += separator;
-                appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
-            }
-        }
-        // A short row is made as long as the header, so that the results
-        // stand in their columns.
-        for (std::size_t i = std::max<std::size_t>(shown, 1); i < headerFields; ++i)
-            out += separator;
-
-        // The results are ASCII and no longer than 22 characters each.
-        std::array<char, 11 * 26 + 2> tail;
-        char *t = tail.data();
-        for (std::size_t i = 0; i < 5; ++i) {
-            *t++ = separator;
-            if (computed)
-                t = appendResult(t, m_store.result(i), decimalComma, separator);
-        }
-        if (standardMethods) {
-            const std::array<double, 5> values = standardMethodsValues(m_standard);
-            for (const double value : values) {
-                *t++ = separator;
-                if (!m_standardGiven)
-                    continue;
-                const runtime::NumberText text = runtime::StrText(value);
-                const QStringView view = text.view();
-                t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())},
-                                 decimalComma, separator);
-            }
-        }
-        *t++ = separator;
-        if (error.empty() && fields <= headerFields) {
-            t = std::copy(m_layout.lineEnd.begin(), m_layout.lineEnd.end(), t);
-            out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-            continue;
-        }
-        out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-        appendField(out, error, separator);
-        // The fields beyond the header's, after the error that tells of them.
-        for (std::size_t i = headerFields; i < fields; ++i) {
-            out += separator;
+    const std::size_t shown = std::min<std::size_t>(fields, headerFields);
+    if (record.verbatim && fields <= headerFields) {
+        const std::uint32_t end = record.end - (trailing ? 1 : 0);
+        out.append(bytes.substr(record.begin, end - record.begin));
+    } else {
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0)
+                out += separator;
             appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
         }
-        out += m_layout.lineEnd;
     }
+    // A short row is made as long as the header, so that the results
+    // stand in their columns.
+    for (std::size_t i = std::max<std::size_t>(shown, 1); i < headerFields; ++i)
+        out += separator;
+
+    // The results are ASCII and no longer than 22 characters each.
+    std::array<char, 11 * 26 + 2> tail;
+    char *t = tail.data();
+    for (std::size_t i = 0; i < 5; ++i) {
+        *t++ = separator;
+        if (computed)
+            t = appendResult(t, m_store.result(i), decimalComma, separator);
+    }
+    if (standardMethods) {
+        const std::array<double, 5> values = standardMethodsValues(m_standard);
+        for (const double value : values) {
+            *t++ = separator;
+            if (!m_standardGiven)
+                continue;
+            const runtime::NumberText text = runtime::StrText(value);
+            const QStringView view = text.view();
+            t = appendResult(t, {view.utf16(), static_cast<std::size_t>(view.size())}, decimalComma,
+                             separator);
+        }
+    }
+    *t++ = separator;
+    if (error.empty() && fields <= headerFields) {
+        t = std::copy(m_layout->lineEnd.begin(), m_layout->lineEnd.end(), t);
+        out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
+        return;
+    }
+    out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
+    appendField(out, error, separator);
+    // The fields beyond the header's, after the error that tells of them.
+    for (std::size_t i = headerFields; i < fields; ++i) {
+        out += separator;
+        appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
+    }
+    out += m_layout->lineEnd;
 }
 
 } // namespace batch

@@ -70,6 +70,20 @@ QByteArray results(char separator)
     return samples::WorkedExampleShown.join(QLatin1Char(separator)).toUtf8();
 }
 
+// The five results the window's calculation gives for five texts, with
+// commas.
+QByteArray resultsFor(const QStringList &texts)
+{
+    runtime::MemoryFieldStore store;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        store.setText(samples::InputBoxes[i], texts[i]);
+    IndexCalculator::run(store);
+    QStringList shown;
+    for (const QString &box : samples::ResultBoxes)
+        shown << store.text(box);
+    return shown.join(u',').toUtf8();
+}
+
 const QByteArray Header = "T,pH,TDS,Ca.H,Alk";
 const QByteArray HeaderOut = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error";
 const QByteArray Row = worked(',');
@@ -82,7 +96,11 @@ const QByteArray Unitless = "no unit in the header, so read in the calculation's
 // which headings() checks.
 QByteArrayList withoutUnitNotice(QByteArrayList messages)
 {
-    messages.removeIf([](const QByteArray &message) { return message.startsWith(Unitless); });
+    // Also where a section's header names them: "line 3: no unit in …".
+    messages.removeIf([](const QByteArray &message) {
+        return message.startsWith(Unitless)
+               || (message.startsWith("line ") && message.contains(": " + Unitless));
+    });
     return messages;
 }
 const QByteArray OneFailed = "1 of 1 rows failed; the error column tells why";
@@ -111,6 +129,8 @@ private slots:
     void separatorDetection_data();
     void separatorDetection();
 };
+
+static void addSectionRows();
 
 void BatchCsvTest::table_data()
 {
@@ -359,16 +379,71 @@ void BatchCsvTest::table_data()
         << QByteArrayList{QByteArray("line 1: the header holds NUL bytes, which no CSV text "
                                      "has: the input is not a CSV file (a spreadsheet's own "
                                      "file, say)")};
-    QTest::newRow("UTF-16 mark after a blank line, quoted in the output")
+    // Text that is not UTF-8: refused where it is met, unless it is read as
+    // Windows-1252.
+    auto notUtf8 = [](const char *line, const char *asWindows) {
+        return QByteArray("line ") + line + ": the input is not UTF-8 text (\"" + asWindows
+               + "\" if it is Windows-1252, as Excel's \"CSV (Comma delimited)\" writes it): "
+                 "give --encoding windows-1252 to read it so, or save it as \"CSV UTF-8\"";
+    };
+    QTest::newRow("UTF-16 mark after a blank line, not UTF-8")
         << "\n\xFF\xFESample," + Header + "\nS1," + Row + '\n'
-        << plain << "\"\xFF\xFESample\"," + HeaderOut + "\nS1," + Computed << 0 << QByteArrayList();
-    QTest::newRow("bytes that are not UTF-8 passed through, in messages too")
-        << QByteArray("T,pH,Gel\xF6st,Ca.H,Alk\n25,7.5,\xB5x,200,150\n")
-        << withColumns({"1", "2", "3", "4", "5"})
-        << QByteArray("T,pH,Gel\xF6st,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
-                      "25,7.5,\xB5x,200,150,,,,,,\"Run-time error 13: Type mismatch (Gel\xF6st: "
-                      "\"\"\xB5x\"\")\"\n")
-        << 1 << QByteArrayList{OneFailed};
+        << plain << QByteArray() << 2 << QByteArrayList{notUtf8("2", "\xC3\xBF\xC3\xBESample")};
+    QTest::newRow("a header that is not UTF-8")
+        << QByteArray("T,pH,Gel\xF6st,Ca.H,Alk\n25,7.5,500,200,150\n")
+        << withColumns({"1", "2", "3", "4", "5"}) << QByteArray() << 2
+        << QByteArrayList{notUtf8("1", "Gel\xC3\xB6st")};
+    const QByteArray siteHeader = "Site,T,pH,TDS,Ca.H,Alk";
+    const QByteArray siteHeaderOut = siteHeader + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\n";
+    QTest::newRow("a row that is not UTF-8: the rows above it written, none below")
+        << siteHeader + "\nBonn," + Row
+               + "\n\"K\xF6ln\nS\xFC"
+                 "d\","
+               + Row + "\nWien," + Row + '\n'
+        << plain << siteHeaderOut + "Bonn," + Computed << 2
+        << QByteArrayList{notUtf8("3", "K\xC3\xB6ln\nS\xC3\xBC"
+                                       "d")};
+    Options windows;
+    windows.encoding = batch::Encoding::Windows1252;
+    const QByteArray readAsWindows = "the input is read as Windows-1252, and the output written as "
+                                     "UTF-8 with a byte-order mark";
+    QTest::newRow("Windows-1252 read, written as UTF-8 with a byte-order mark")
+        << QByteArray("Site,T (\xB0"
+                      "F),pH,TDS,Ca.H,Alk\nK\xF6ln \x80\x81\x9F\xA0\xFF,77,7.5,500,200,150\n")
+        << windows
+        << "\xEF\xBB\xBFSite,T (\xC2\xB0"
+           "F),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+           "K\xC3\xB6ln \xE2\x82\xAC\xC2\x81\xC5\xB8\xC2\xA0\xC3\xBF,77,7.5,500,200,150,"
+               + Results + ",\n"
+        << 0
+        << QByteArrayList{readAsWindows, "\"T (\xC2\xB0"
+                                         "F)\" is read in \xC2\xB0"
+                                         "F and converted to \xC2\xB0"
+                                         "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    QTest::newRow("Windows-1252 asked for, a UTF-8 byte-order mark found")
+        << "\xEF\xBB\xBF" + Header + '\n' + Row + '\n'
+        << windows << QByteArray() << 2
+        << QByteArrayList{"the input begins with a UTF-8 byte-order mark, so it is UTF-8 text: "
+                          "read it without --encoding windows-1252"};
+    QTest::newRow("Ctrl-Z at the end, after the last line end")
+        << Header + '\n' + Row + "\n\x1A" << plain << HeaderOut + '\n' + Computed << 0
+        << QByteArrayList();
+    QTest::newRow("Ctrl-Z at the end of the last row")
+        << Header + "\r\n" + Row + "\x1A" << plain
+        << HeaderOut + "\r\n" + Row + ',' + Results + ",\r\n"
+        << 0 << QByteArrayList();
+    QTest::newRow("rows that lack only fields after their inputs, computed")
+        << sampleHeader + ",Note,Date\nS1," + Row + "\nS2," + Row + ",ok\n"
+        << plain
+        << QByteArray(sampleHeaderOut).replace(",pHs", ",Note,Date,pHs") + "\nS1," + Row + ",,,"
+               + Results + ",\nS2," + Row + ",ok,," + Results + ",\n"
+        << 0 << QByteArrayList();
+    QTest::newRow("header padded with separators")
+        << "T;pH;TDS;Ca.H;Alk;;;;\n" + worked(';') + '\n'
+        << plain
+        << "T;pH;TDS;Ca.H;Alk;;;;;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n" + worked(';')
+               + ";;;;;" + results(';') + ";\n"
+        << 0 << QByteArrayList();
     QTest::newRow("empty input") << QByteArray() << plain << QByteArray() << 2
                                  << QByteArrayList{
                                         QByteArray("the input is empty: there is no header line")};
@@ -453,6 +528,18 @@ void BatchCsvTest::table_data()
                           "F)\"; give the exact header text or the column's number"};
     Options titled;
     titled.headerLine = 3;
+    Options pastTheEnd;
+    pastTheEnd.headerLine = 3;
+    QTest::newRow("header line past the end")
+        << "Plant A\n" + Header + '\n'
+        << pastTheEnd << QByteArray() << 2
+        << QByteArrayList{"--header-line 3: the input ends before line 3, where the header would "
+                          "be"};
+    Options blankBelow;
+    blankBelow.headerLine = 2;
+    QTest::newRow("header line blank, and the lines after it")
+        << QByteArray("Plant A\n\n  \n,,\n") << blankBelow << QByteArray() << 2
+        << QByteArrayList{"--header-line 2: the lines from 2 on are blank; there is no header"};
     QTest::newRow("title lines above the header skipped")
         << "Plant A, \"east\r\nexported 2024\n" + Header + '\n' + Row + '\n'
         << titled << HeaderOut + '\n' + Computed << 0 << QByteArrayList();
@@ -461,8 +548,11 @@ void BatchCsvTest::table_data()
         << "\"Pipe 5\"\"\";T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\nP1;"
                + worked(';') + ';' + results(';') + ";\n"
         << 0 << QByteArrayList();
+
+    addSectionRows();
 }
 
+// In every batching, on one thread or three.
 void BatchCsvTest::table()
 {
     QFETCH(QByteArray, input);
@@ -471,10 +561,14 @@ void BatchCsvTest::table()
     QFETCH(int, status);
     QFETCH(QByteArrayList, messages);
 
-    const Run result = run(input, options);
-    QCOMPARE(result.output, output);
-    QCOMPARE(result.status, status);
-    QCOMPARE(withoutUnitNotice(result.messages), messages);
+    for (const std::size_t batchBytes : {1, 7, 64, 32768}) {
+        for (const int threads : {1, 3}) {
+            const Run result = run(input, options, batchBytes, threads);
+            QCOMPARE(result.output, output);
+            QCOMPARE(result.status, status);
+            QCOMPARE(withoutUnitNotice(result.messages), messages);
+        }
+    }
 }
 
 void BatchCsvTest::units_data()
@@ -597,16 +691,9 @@ void BatchCsvTest::units()
         QCOMPARE(result.output, QByteArray());
         return;
     }
-    runtime::MemoryFieldStore store;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        store.setText(samples::InputBoxes[i], texts[i]);
-    IndexCalculator::run(store);
-    QStringList results;
-    for (const QString &box : samples::ResultBoxes)
-        results << store.text(box);
     QCOMPARE(result.status, 0);
     QCOMPARE(result.output.mid(result.output.indexOf('\n') + 1),
-             row + ',' + results.join(u',').toUtf8() + ",\n");
+             row + ',' + resultsFor(texts) + ",\n");
 }
 
 // The five results of the calculation on five values in the window's units.
@@ -1119,6 +1206,97 @@ void BatchCsvTest::standardMethods()
                               + "pHeq (SM)" + separator + "error"));
     // A row without its Standard Methods results has failed.
     QCOMPARE(both.status, error.isEmpty() ? 0 : 1);
+}
+
+// Tables pasted one under the other: each header starts a section whose rows
+// are read by its own columns and units. Rows of table().
+static void addSectionRows()
+{
+    const Options plain;
+    const QByteArray header = "Sample,T,pH,TDS,Ca.H,Alk";
+    const QByteArray headerOut = header + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\n";
+    const QByteArray first = header + "\nS1," + Row + '\n';
+    const QByteArray firstOut = headerOut + "S1," + Computed;
+    const QByteArray newHeader = "line 3: a new header: the rows under it are read by its columns";
+    const QByteArray stops = "line 3: a new header that cannot be used, so the run stops here: ";
+
+    const QByteArray fahrenheit = "Sample,pH,T (\xC2\xB0"
+                                  "F),TDS,Ca.H,Alk";
+    QTest::newRow("columns shuffled and in °F")
+        << first + fahrenheit + "\nS2,7.5,77,500,200,150\nS3,7.5,77,500,200,150\n"
+        << plain
+        << firstOut + fahrenheit
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS2,7.5,77,500,200,150," + Results
+               + ",\nS3,7.5,77,500,200,150," + Results + ",\n"
+        << 0
+        << QByteArrayList{newHeader, "line 3: \"T (\xC2\xB0"
+                                     "F)\" is read in \xC2\xB0"
+                                     "F and converted to \xC2\xB0"
+                                     "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    QTest::newRow("the same header again")
+        << first + first << plain << firstOut + firstOut << 0 << QByteArrayList{newHeader};
+    QTest::newRow("fewer columns below")
+        << QByteArray(header + ",Note\nS1," + Row + ",ok\nT,pH,TDS,Ca.H,Alk\n" + Row + '\n')
+        << plain
+        << header + ",Note,pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS1," + Row + ",ok," + Results
+               + ",\nT,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n" + Computed
+        << 0 << QByteArrayList{newHeader};
+    const QByteArray notANumber = ",,,,,,\"Run-time error 13: Type mismatch (TDS: \"\"";
+    QTest::newRow("rows of n/a and ND are rows of data")
+        << header + "\nS1,n/a,n/a,n/a,n/a,n/a\nS2,ND,ND,ND,ND,ND\nS3," + Row + '\n'
+        << plain
+        << headerOut + "S1,n/a,n/a,n/a,n/a,n/a" + notANumber + "n/a\"\")\"\nS2,ND,ND,ND,ND,ND"
+               + notANumber + "ND\"\")\"\nS3," + Computed
+        << 1 << QByteArrayList{"2 of 3 rows failed; the error column tells why"};
+    QTest::newRow("a number where an input was: a row of data")
+        << first + "S2,25,pH,TDS,Ca.H,Alk\n"
+        << plain << firstOut + "S2,25,pH,TDS,Ca.H,Alk" + notANumber + "TDS\"\")\"\n"
+        << 1 << QByteArrayList{Failed};
+    const Options chosen = withColumns({"Temp", "Acid", "Solids", "Hard", "MAlk"});
+    QTest::newRow("columns chosen by name, found again below")
+        << QByteArray("Temp,Acid,Solids,Hard,MAlk\n25,7.5,500,200,150\n"
+                      "Solids,Temp,Acid,Hard,MAlk\n500,25,7.5,200,150\n")
+        << chosen
+        << "Temp,Acid,Solids,Hard,MAlk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n" + Computed
+               + "Solids,Temp,Acid,Hard,MAlk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+                 "500,25,7.5,200,150,"
+               + Results + ",\n"
+        << 0 << QByteArrayList{newHeader};
+
+    // Refused: the rows above are written, none below.
+    QTest::newRow("a unit not read")
+        << first + "Sample,T (\xC2\xB0R),pH,TDS,Ca.H,Alk\nS2,537,7.5,500,200,150\n"
+        << plain << firstOut << 2
+        << QByteArrayList{stops
+                          + "no column for the temperature: \"T (\xC2\xB0R)\" names it, but "
+                            "\"\xC2\xB0R\" is not understood. The temperature is read in \xC2\xB0"
+                            "C, \xC2\xB0"
+                            "F or K; a heading is read only when every word of it is known "
+                            "(corvane-batch --help lists them): change the heading, or choose "
+                            "the column with --columns"};
+    QTest::newRow("not well-formed")
+        << first + "\"Sample\"x,T,pH,TDS,Ca.H,Alk\nS2," + Row + '\n'
+        << plain << firstOut << 2
+        << QByteArrayList{stops
+                          + "a header here is not well-formed CSV (a quote is not closed "
+                            "where it should be)"};
+    Options factor;
+    factor.tdsFactor = 0.65;
+    QTest::newRow("--tds-factor, and TDS below")
+        << QByteArray("T,pH,EC (\xC2\xB5S/cm),Ca.H,Alk\n25,7.5,770,200,150\n"
+                      "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n")
+        << factor
+        << QByteArray("T,pH,EC (\xC2\xB5S/cm),Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+                      "25,7.5,770,200,150,")
+               + resultsFor(samples::strings({"25", "7.5", "500.5", "200", "150"})) + ",\n"
+        << 2
+        << QByteArrayList{"\"EC (\xC2\xB5S/cm)\" is a conductivity in \xC2\xB5S/cm: TDS is "
+                          "taken as 0.65 \xC3\x97 EC, with EC in \xC2\xB5S/cm",
+                          stops
+                              + "--tds-factor computes TDS from a conductivity, but the column "
+                                "read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm "
+                                "or mS/cm): leave --tds-factor out, or choose a conductivity "
+                                "column with --columns"};
 }
 
 // A table of good and failed rows, in converted units, gives what it gave

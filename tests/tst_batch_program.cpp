@@ -95,6 +95,7 @@ private slots:
     void exitStatus();
     void outputFileAppearsWhole_data();
     void outputFileAppearsWhole();
+    void refusedRunLeavesOutputFileAlone_data();
     void refusedRunLeavesOutputFileAlone();
     void outputFiles_data();
     void outputFiles();
@@ -161,10 +162,33 @@ void BatchProgramTest::exitStatus_data()
         << QByteArray("corvane-batch: \"EC (mS/cm)\" is a conductivity in mS/cm: TDS is taken as "
                       "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n")
                + QByteArray(GoodNotice).replace("\"TDS\" in mg/L, ", "");
+    const QByteArray factorRange = "corvane-batch: --tds-factor takes a number from 0.4 to 1.0, "
+                                   "as 0.65 (see corvane-batch --help)\n";
     QTest::newRow("no TDS factor")
-        << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray()
-        << QByteArray("corvane-batch: --tds-factor takes a number above 0, as 0.65 (see "
-                      "corvane-batch --help)\n");
+        << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor above 1.0")
+        << QStringList{u"--tds-factor"_s, u"65"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor below 0.4")
+        << QStringList{u"--tds-factor"_s, u"0.39"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor with a TDS column")
+        << QStringList{u"--tds-factor"_s, u"0.65"_s} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --tds-factor computes TDS from a conductivity, but the "
+                      "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm or "
+                      "mS/cm): leave --tds-factor out, or choose a conductivity column with "
+                      "--columns\n");
+    QTest::newRow("latin1, read as Windows-1252")
+        << QStringList{u"--encoding"_s, u"latin1"_s}
+        << QByteArray("T,pH,TDS,Ca.H,Alk,Site\n25,7.5,500,200,150,K\xF6ln\n") << 0
+        << "\xEF\xBB\xBFT,pH,TDS,Ca.H,Alk,Site,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+           "25,7.5,500,200,150,K\xC3\xB6ln,"
+               + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n"
+        << QByteArray("corvane-batch: the input is read as Windows-1252, and the output written "
+                      "as UTF-8 with a byte-order mark\n")
+               + GoodNotice;
+    QTest::newRow("an encoding not read")
+        << QStringList{u"--encoding"_s, u"koi8-r"_s} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --encoding takes utf-8 or windows-1252 (latin1), not "
+                      "\"koi8-r\" (see corvane-batch --help)\n");
     QTest::newRow("two input files")
         << QStringList{u"a.csv"_s, u"b.csv"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: one input file at most (see corvane-batch --help)\n");
@@ -221,21 +245,35 @@ void BatchProgramTest::outputFileAppearsWhole()
              QStringList({u"results.csv"_s, u"samples.csv"_s}));
 }
 
+void BatchProgramTest::refusedRunLeavesOutputFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    const QByteArray computed = "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n";
+    QTest::newRow("no input columns") << NoInputs;
+    QTest::newRow("a header below that cannot be used")
+        << computed + "T (\xC2\xB0R),pH,TDS,Ca.H,Alk\n537,7.5,500,200,150\n";
+    QTest::newRow("a row below that is not UTF-8") << computed + "25,7.5,500,200,\xB5\n";
+}
+
 // A run that is refused writes nothing: an existing -o file keeps its
-// contents, and no half-written file is left beside it.
+// contents, and no half-written file is left beside it, though the rows
+// above the place it was refused were computed.
 void BatchProgramTest::refusedRunLeavesOutputFileAlone()
 {
+    QFETCH(QByteArray, input);
+
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString results = folder.filePath(QStringLiteral("results.csv"));
     QVERIFY(writeFile(results, "earlier results\n"));
-    const Ran ran = runProgram({u"-o"_s, results}, NoInputs);
+    const Ran ran = runProgram({u"-o"_s, results}, input);
     QCOMPARE(ran.status, 2);
     QCOMPARE(contents(results), QByteArray("earlier results\n"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"results.csv"_s});
 
-    const Ran missing = runProgram({u"-o"_s, folder.filePath(u"new.csv"_s)}, NoInputs);
+    const Ran missing = runProgram({u"-o"_s, folder.filePath(u"new.csv"_s)}, input);
     QCOMPARE(missing.status, 2);
     QVERIFY(!QFile::exists(folder.filePath(u"new.csv"_s)));
 }
@@ -380,7 +418,8 @@ void BatchProgramTest::helpAndVersion()
           "Calcium*; (de)\n",
           "    no unit:      mg/L as CaCO3\n", "    (de) Wasser, Rohwasser",
           "beside pH only, as labs write them: SU, s.u., units", "--header-line <n>",
-          "--tds-factor <f>", "--standard-methods", "AI, pHs (SM), SI",
+          "--tds-factor <f>", "--encoding <name>", "starts a new section", "--standard-methods",
+          "AI, pHs (SM), SI",
           "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
           "                       dissolved its CCPP; not the classic pHeq, which is\n",
           "Exit status:\n  0  every row was computed\n"})
