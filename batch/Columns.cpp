@@ -141,14 +141,30 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
         }
     }
     const std::string quantity = text(calc::quantityName(input.quantity));
-    const bool named = heading.meaning.kind != ColumnKind::Other;
-    if (heading.unitComparables.isEmpty() && input.quantity != Quantity::Conductivity
-        && (!named || heading.unitImplied)) {
+    // Without a unit, only a pH, or a heading whose name settles the unit
+    // of the quantity it is read as, every word of it understood: T in °C,
+    // Ca.H in mg/L as CaCO3. Any other name may be in any unit.
+    const bool settled = input.quantity == Quantity::pH
+                         || (heading.unitImplied && heading.understood()
+                             && heading.meaning.kind == ColumnKind::Input
+                             && heading.meaning.quantity == input.quantity);
+    if (heading.unitComparables.isEmpty() && settled) {
         input.unit = calc::unitOf(input.quantity, {});
         if (input.quantity != Quantity::pH)
             unitless << QString::fromStdString(quoted(input.name)) + QStringLiteral(" in ")
                             + calc::calculationUnit(input.quantity);
         return true;
+    }
+    if (heading.unitComparables.isEmpty() && chosen && heading.unitHint.isEmpty()) {
+        const QString name = QString::fromUtf8(input.name).trimmed();
+        const std::string example
+            = name.toStdString() + " (" + calc::unitsOf(input.quantity).front().unit.name + ")";
+        error = column + "chosen by --columns as the " + quantity
+                + ", but its heading gives no unit, and its name does not settle one: state the "
+                  "unit in the header, as "
+                + quoted(example) + " (the " + quantity + " is read in "
+                + text(calc::acceptedUnits(input.quantity)) + ")";
+        return false;
     }
     if (heading.unitComparables.isEmpty()) {
         error = column + "the " + quantity + " needs its unit in the header";

@@ -212,8 +212,11 @@ void BatchCsvTest::table_data()
         << 0 << QByteArrayList();
     const Options named = withColumns({"Temp", "Acid", "Solids", "Hard", "MAlk"});
     QTest::newRow("columns named")
-        << QByteArray("Solids,Temp,Acid,Hard,MAlk,T\n500,25,7.5,200,150,x\n") << named
-        << "Solids,Temp,Acid,Hard,MAlk,T,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+        << QByteArray("Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),T\n"
+                      "500,25,7.5,200,150,x\n")
+        << named
+        << "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),T,pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\n"
            "500,25,7.5,200,150,x,"
                + Results + ",\n"
         << 0 << QByteArrayList();
@@ -492,9 +495,11 @@ void BatchCsvTest::table_data()
 
     // Columns.
     QTest::newRow("columns by number")
-        << QByteArray("Sample,a,b,c,d,e\nS1,25,7.5,500,200,150\n")
+        << QByteArray("Sample,a (°C),b,c (mg/L),d (mg/L as CaCO3),e (mg/L as CaCO3)\n"
+                      "S1,25,7.5,500,200,150\n")
         << withColumns({"2", "3", "4", "5", "6"})
-        << "Sample,a,b,c,d,e,pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS1,25,7.5,500,200,150,"
+        << "Sample,a (°C),b,c (mg/L),d (mg/L as CaCO3),e (mg/L as CaCO3),pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\nS1,25,7.5,500,200,150,"
                + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("column number beyond the header")
@@ -642,8 +647,8 @@ void BatchCsvTest::units_data()
     row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca.H,Alk",
         "S1,77,7.5,500,200,150", withColumns({"Temperature (°F)", "pH", "TDS", "Ca.H", "Alk"}),
         worked, "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
-    row("total hardness named on purpose", "T,pH,TDS,Hardness,Alk", "25,7.5,500,200,150",
-        withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
+    row("total hardness named on purpose", "T,pH,TDS,Hardness (mg/L as CaCO3),Alk",
+        "25,7.5,500,200,150", withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
 
     // Refused before any output.
     const QStringList refused;
@@ -765,7 +770,27 @@ void BatchCsvTest::headings_data()
     row("g/L, meq/L and °dH after a blank", "T,pH,TDS g/L,Ca °dH,Alk meq/L\n25,7.5,0.5,11.2,3",
         byNumber, {25, 7.5, 500, 199.8976, 150.13035}, "");
     row("a chosen name's words need not be known",
-        "Temp-Messung (°F),pH-Wert Probe 3,Solids,Hard,MAlk\n77,7.5,500,200,150", byNumber, worked,
+        "Temp-Messung (°F),pH-Wert Probe 3,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (ppm CaCO3)\n"
+        "77,7.5,500,200,150",
+        byNumber, worked, "");
+    // A chosen heading without a unit: only a pH, or a name that settles it.
+    row("a chosen T, Ca.H and Alk settle their units", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
+        byNumber, worked, "");
+    row("a chosen name that settles no unit", "a,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused,
+        "column \"a\": chosen by --columns as the temperature, but its heading gives no unit, and "
+        "its name does not settle one: state the unit in the header, as \"a (°C)\" (the "
+        "temperature is read in °C, °F or K)");
+    row("a chosen TDS of another name", "T,pH,Solids,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused, "state the unit in the header, as \"Solids (mg/L)\"");
+    row("a chosen T with a word not known", "T max,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused, "as \"T max (°C)\"");
+    row("a chosen name of another quantity", "T,pH,TDS,Alk,Alk2\n25,7.5,500,200,150", byNumber,
+        refused, "column \"Alk\": chosen by --columns as the calcium hardness");
+    row("a chosen total hardness without a unit", "T,pH,TDS,Hardness,Alk\n25,7.5,500,200,150",
+        withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), refused,
+        "as \"Hardness (mg/L as CaCO3)\"");
+    row("a chosen pH of any name", "T,Acidity,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber, worked,
         "");
     row("a chosen heading's unit must be known", "T,pH,TDS,Ca.H,Alk (meq/L max)\n25,7.5,500,200,3",
         byNumber, refused, "column \"Alk (meq/L max)\": its unit is not understood (\"max\")");
@@ -1254,11 +1279,16 @@ static void addSectionRows()
         << 1 << QByteArrayList{Failed};
     const Options chosen = withColumns({"Temp", "Acid", "Solids", "Hard", "MAlk"});
     QTest::newRow("columns chosen by name, found again below")
-        << QByteArray("Temp,Acid,Solids,Hard,MAlk\n25,7.5,500,200,150\n"
-                      "Solids,Temp,Acid,Hard,MAlk\n500,25,7.5,200,150\n")
+        << QByteArray("Temp,Acid,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3)\n"
+                      "25,7.5,500,200,150\n"
+                      "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3)\n"
+                      "500,25,7.5,200,150\n")
         << chosen
-        << "Temp,Acid,Solids,Hard,MAlk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n" + Computed
-               + "Solids,Temp,Acid,Hard,MAlk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+        << "Temp,Acid,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\n"
+               + Computed
+               + "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),pHs,pHeq,"
+                 "Ryznar,Langelier,Puckorius,error\n"
                  "500,25,7.5,200,150,"
                + Results + ",\n"
         << 0 << QByteArrayList{newHeader};
