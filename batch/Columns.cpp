@@ -10,6 +10,8 @@ namespace batch {
 
 namespace {
 
+constexpr std::string_view ColumnsAdvice = "name the columns with --columns";
+
 std::string quoted(const std::string &name)
 {
     return '"' + name + '"';
@@ -24,14 +26,43 @@ std::string quotedList(const std::vector<std::string> &header)
     return list.empty() ? "nothing" : list;
 }
 
+std::string quotedList(const QStringList &words)
+{
+    std::vector<std::string> list;
+    for (const QString &word : words)
+        list.push_back(word.toStdString());
+    return quotedList(list);
+}
+
 std::string text(const QString &string)
 {
     return string.toStdString();
 }
 
-HeaderName nameOf(const std::string &bytes)
+Heading headingOf(const std::string &bytes)
 {
-    return splitHeaderName(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    // The program's own results are never read as inputs.
+    if (isResultHeading(text))
+        return {};
+    return readHeading(text);
+}
+
+// A heading's name as --columns compares names: before its brackets, or
+// its last comma, without blanks, dots, hyphens and underscores.
+QString comparableName(const QString &heading)
+{
+    qsizetype end = heading.indexOf(u'(');
+    if (const qsizetype bracket = heading.indexOf(u'['); bracket >= 0 && (end < 0 || bracket < end))
+        end = bracket;
+    if (end < 0)
+        end = heading.lastIndexOf(u',');
+    QString name;
+    for (const QChar c : QStringView(heading).left(end < 0 ? heading.size() : end)) {
+        if (!c.isSpace() && c != u'.' && c != u'-' && c != u'_')
+            name += c;
+    }
+    return name.toCaseFolded();
 }
 
 // A column number or a header text of --columns: the exact text (unit
@@ -39,28 +70,30 @@ HeaderName nameOf(const std::string &bytes)
 std::optional<std::size_t> columnNamed(const std::vector<std::string> &header,
                                        const std::string &given, std::string &error)
 {
-    if (!given.empty()
-        && std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::size_t number = 0;
-        for (const char digit : given)
-            number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(digit - '0'),
+    const QString wanted = QString::fromUtf8(given).trimmed();
+    const std::string number = wanted.toStdString();
+    if (!number.empty()
+        && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::size_t column = 0;
+        for (const char digit : number)
+            column = std::min<std::size_t>(column * 10 + static_cast<std::size_t>(digit - '0'),
                                            header.size() + 1);
-        if (number < 1 || number > header.size()) {
-            error = "--columns: there is no column " + given + "; the header has "
+        if (column < 1 || column > header.size()) {
+            error = "--columns: there is no column " + number + "; the header has "
                     + std::to_string(header.size());
             return std::nullopt;
         }
-        return number - 1;
+        return column - 1;
     }
     auto trimmed = [](const std::string &s) { return QString::fromUtf8(s).trimmed(); };
     std::vector<std::size_t> exact;
     std::vector<std::size_t> alike;
-    const QString wanted = trimmed(given);
-    const HeaderName wantedName = splitHeaderName(wanted);
+    const QString wantedName = comparableName(wanted);
     for (std::size_t column = 0; column < header.size(); ++column) {
         if (header[column] == given || trimmed(header[column]) == wanted)
             exact.push_back(column);
-        else if (nameOf(header[column]).name == wantedName.name && !wantedName.name.isEmpty())
+        else if (!wantedName.isEmpty()
+                 && comparableName(QString::fromUtf8(header[column])) == wantedName)
             alike.push_back(column);
     }
     if (exact.size() == 1)
@@ -79,13 +112,26 @@ std::optional<std::size_t> columnNamed(const std::vector<std::string> &header,
     return std::nullopt;
 }
 
-// Reads the unit of an input's column. False, with the error, when the
-// quantity is not read in it.
-bool readUnit(InputColumn &input, const Options &options, std::string &error)
+// Reads the unit of an input's column from its heading; `chosen` when
+// --columns chose it, and words of its name need not be known. False, with
+// the error, when the quantity is not read in it. A column read in the
+// calculation's unit for want of one is added to `unitless`.
+bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Options &options,
+              QStringList &unitless, std::string &error)
 {
-    const HeaderName name = nameOf(input.name);
+    const std::string column = "column " + quoted(input.name) + ": ";
+    if (chosen && !heading.unknownInUnit.isEmpty()) {
+        error = column + "its unit is not understood (" + quotedList(heading.unknownInUnit)
+                + "); the " + text(calc::quantityName(input.quantity)) + " is read in "
+                + text(calc::acceptedUnits(input.quantity));
+        return false;
+    }
+    if (chosen && !heading.conflict.isEmpty()) {
+        error = column + text(heading.conflict);
+        return false;
+    }
     // TDS from a conductivity column, told by its name or its unit.
-    if (input.quantity == Quantity::Tds && meaningOf(name).kind == ColumnKind::Conductivity) {
+    if (input.quantity == Quantity::Tds && heading.meaning.kind == ColumnKind::Conductivity) {
         input.quantity = Quantity::Conductivity;
         if (!options.tdsFactor) {
             error = "there is no TDS column, and " + quoted(input.name)
@@ -94,15 +140,54 @@ bool readUnit(InputColumn &input, const Options &options, std::string &error)
             return false;
         }
     }
-    input.unit = unitOf(input.quantity, name.unit);
-    if (!input.unit) {
-        error = "column " + quoted(input.name) + ": the " + text(quantityName(input.quantity))
-                + (name.unit.isEmpty() ? std::string(" needs its unit in the header")
-                                       : " is not read in \"" + text(name.unit) + "\"")
-                + "; it is read in " + text(acceptedUnits(input.quantity));
+    const std::string quantity = text(calc::quantityName(input.quantity));
+    // Without a unit, only a pH, or a heading whose name settles the unit
+    // of the quantity it is read as, every word of it understood: T in °C,
+    // Ca.H in mg/L as CaCO3. Any other name may be in any unit.
+    const bool settled = input.quantity == Quantity::pH
+                         || (heading.unitImplied && heading.understood()
+                             && heading.meaning.kind == ColumnKind::Input
+                             && heading.meaning.quantity == input.quantity);
+    if (heading.unitComparables.isEmpty() && settled) {
+        input.unit = calc::unitOf(input.quantity, {});
+        if (input.quantity != Quantity::pH)
+            unitless << QString::fromStdString(quoted(input.name)) + QStringLiteral(" in ")
+                            + calc::calculationUnit(input.quantity);
+        return true;
+    }
+    if (heading.unitComparables.isEmpty() && chosen && heading.unitHint.isEmpty()) {
+        const QString name = QString::fromUtf8(input.name).trimmed();
+        const std::string example
+            = name.toStdString() + " (" + calc::unitsOf(input.quantity).front().unit.name + ")";
+        error = column + "chosen by --columns as the " + quantity
+                + ", but its heading gives no unit, and its name does not settle one: state the "
+                  "unit in the header, as "
+                + quoted(example) + " (the " + quantity + " is read in "
+                + text(calc::acceptedUnits(input.quantity)) + ")";
         return false;
     }
-    return true;
+    if (heading.unitComparables.isEmpty()) {
+        error = column + "the " + quantity + " needs its unit in the header";
+        error += heading.unitHint.isEmpty()
+                     ? "; it is read in " + text(calc::acceptedUnits(input.quantity))
+                     : ": " + text(heading.unitHint);
+        return false;
+    }
+    // Every spelling of the unit given, the same unit.
+    input.unit = calc::unitOf(input.quantity, heading.unitComparables.front());
+    for (const QString &spelling : heading.unitComparables) {
+        if (calc::unitOf(input.quantity, spelling) != input.unit)
+            input.unit = nullptr;
+    }
+    if (input.unit)
+        return true;
+    if (input.quantity == Quantity::pH)
+        error = column + "the pH has no unit, and \"" + text(heading.unit)
+                + "\" is not one of the words that may stand beside it (SU, s.u., units)";
+    else
+        error = column + "the " + quantity + " is not read in \"" + text(heading.unit)
+                + "\"; it is read in " + text(calc::acceptedUnits(input.quantity));
+    return false;
 }
 
 std::string conversionLine(const InputColumn &input, const Options &options)
@@ -112,13 +197,70 @@ std::string conversionLine(const InputColumn &input, const Options &options)
         const std::string factor = QString::number(*options.tdsFactor).toStdString();
         return quoted(input.name) + " is a conductivity in " + unit.name + ": TDS is taken as "
                + factor + " × EC, with EC in µS/cm"
-               + (unit.multiply != 1 ? " (1000 × the mS/cm)" : "");
+               + (unit.multiply != 1
+                      ? " (" + text(QString::number(unit.multiply)) + " × the " + unit.name + ")"
+                      : "");
     }
-    const char *to = input.quantity == Quantity::Temperature ? "°C"
-                     : input.quantity == Quantity::Tds       ? "mg/L"
-                                                             : "mg/L as CaCO3";
-    return quoted(input.name) + " is read in " + unit.name + " and converted to " + to + " "
-           + unit.how;
+    return quoted(input.name) + " is read in " + unit.name + " and converted to "
+           + text(calc::calculationUnit(input.quantity)) + " " + text(calc::conversionText(unit));
+}
+
+bool matches(const Heading &heading, ColumnKind kind, Quantity quantity)
+{
+    return heading.meaning.kind == kind && heading.meaning.quantity == quantity;
+}
+
+// The columns whose headings name an input (for TDS, a conductivity when
+// there is no TDS column): those whose every word is understood, or those
+// that came close.
+std::vector<std::size_t> columnsFor(const std::vector<Heading> &headings, Quantity quantity,
+                                    bool understood)
+{
+    auto find = [&](ColumnKind kind, Quantity q) {
+        std::vector<std::size_t> found;
+        for (std::size_t column = 0; column < headings.size(); ++column) {
+            if (matches(headings[column], kind, q) && headings[column].understood() == understood)
+                found.push_back(column);
+        }
+        return found;
+    };
+    std::vector<std::size_t> found = find(ColumnKind::Input, quantity);
+    if (quantity == Quantity::Tds && (found.empty() || !understood)) {
+        const auto conductivities = find(ColumnKind::Conductivity, Quantity::Conductivity);
+        found.insert(found.end(), conductivities.begin(), conductivities.end());
+    }
+    return found;
+}
+
+std::vector<Heading> headingsOf(const std::vector<std::string> &header)
+{
+    std::vector<Heading> headings;
+    for (const std::string &name : header)
+        headings.push_back(headingOf(name));
+    return headings;
+}
+
+// Why the headings that came close to naming an input are not read.
+std::string closeCalls(const std::vector<std::string> &header, const std::vector<Heading> &headings,
+                       const std::vector<std::size_t> &close, Quantity quantity)
+{
+    std::string message = "no column for the " + text(calc::quantityName(quantity)) + ": ";
+    bool inUnit = false;
+    for (std::size_t i = 0; i < close.size(); ++i) {
+        const Heading &heading = headings[close[i]];
+        message += (i > 0 ? "; " : "") + quoted(header[close[i]]) + " names it, but ";
+        if (!heading.conflict.isEmpty()) {
+            message += text(heading.conflict);
+            continue;
+        }
+        message += quotedList(heading.unknown) + (heading.unknown.size() == 1 ? " is" : " are")
+                   + " not understood";
+        inUnit = inUnit || !heading.unknownInUnit.isEmpty();
+    }
+    if (inUnit)
+        message += ". The " + text(calc::quantityName(quantity)) + " is read in "
+                   + text(calc::acceptedUnits(quantity));
+    return message + "; ";
 }
 
 } // namespace
@@ -129,7 +271,9 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
     for (std::size_t i = 0; i < InputCount; ++i)
         columns.inputs[i].quantity = static_cast<Quantity>(i);
 
-    if (!options.columns.empty()) {
+    const std::vector<Heading> headings = headingsOf(header);
+    const bool chosen = !options.columns.empty();
+    if (chosen) {
         if (options.columns.size() != InputCount) {
             columns.error = "--columns takes five columns, for temperature, pH, TDS, hardness "
                             "and alkalinity; "
@@ -151,28 +295,14 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
             columns.inputs[i].name = header[*found];
         }
     } else {
-        std::vector<ColumnMeaning> meanings;
-        for (const std::string &name : header)
-            meanings.push_back(meaningOf(nameOf(name)));
-        auto columnsOf = [&](ColumnKind kind, Quantity quantity) {
-            std::vector<std::size_t> found;
-            for (std::size_t column = 0; column < header.size(); ++column) {
-                if (meanings[column].kind == kind && meanings[column].quantity == quantity)
-                    found.push_back(column);
-            }
-            return found;
-        };
-
         QStringList missing;
         for (std::size_t i = 0; i < InputCount; ++i) {
             const auto quantity = static_cast<Quantity>(i);
-            std::vector<std::size_t> found = columnsOf(ColumnKind::Input, quantity);
-            if (found.empty() && quantity == Quantity::Tds)
-                found = columnsOf(ColumnKind::Conductivity, Quantity::Conductivity);
+            const std::vector<std::size_t> found = columnsFor(headings, quantity, true);
             if (found.size() > 1) {
                 columns.error = "columns " + quoted(header[found[0]]) + " and "
                                 + quoted(header[found[1]]) + " could both be the "
-                                + text(quantityName(quantity))
+                                + text(calc::quantityName(quantity))
                                 + "; choose with --columns, by the column's number or its "
                                   "exact header text";
                 return columns;
@@ -183,14 +313,17 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
                 continue;
             }
             // A quantity that is not the one the calculation takes.
-            const auto refused
-                = columnsOf(quantity == Quantity::Hardness ? ColumnKind::TotalHardness
-                                                           : ColumnKind::PAlkalinity,
-                            quantity);
-            if (!refused.empty()
-                && (quantity == Quantity::Hardness || quantity == Quantity::Alkalinity)) {
+            std::vector<std::size_t> refused;
+            for (std::size_t column = 0; column < headings.size(); ++column) {
+                const ColumnKind other = quantity == Quantity::Hardness ? ColumnKind::TotalHardness
+                                                                        : ColumnKind::PAlkalinity;
+                if ((quantity == Quantity::Hardness || quantity == Quantity::Alkalinity)
+                    && matches(headings[column], other, quantity))
+                    refused.push_back(column);
+            }
+            if (!refused.empty()) {
                 columns.error
-                    = "no column for the " + text(quantityName(quantity)) + ": "
+                    = "no column for the " + text(calc::quantityName(quantity)) + ": "
                       + quoted(header[refused.front()])
                       + (quantity == Quantity::Hardness
                              ? " is the total hardness (calcium and magnesium), not the "
@@ -200,24 +333,66 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
                         "with --columns if it is meant";
                 return columns;
             }
-            missing << quantityName(quantity) + QStringLiteral(" (") + knownNames(quantity)
+            if (const auto close = columnsFor(headings, quantity, false); !close.empty()) {
+                columns.error = closeCalls(header, headings, close, quantity);
+                columns.namesMissing = true;
+                columns.adviceAt = columns.error.size();
+                columns.error += "a heading is read only when every word of it is known "
+                                 "(corvane-batch --help lists them): change the heading, or "
+                                 "choose the column with --columns";
+                return columns;
+            }
+            missing << calc::quantityName(quantity) + QStringLiteral(" (") + knownNames(quantity)
                            + QLatin1Char(')');
         }
         if (!missing.isEmpty()) {
-            columns.error
-                = "no column for the " + text(missing.join(QStringLiteral(", nor for the ")))
-                  + ". The header has " + quotedList(header) + "; name the columns with --columns";
+            columns.error = "no column for the "
+                            + text(missing.join(QStringLiteral(", nor for the ")))
+                            + ". The header has " + quotedList(header) + "; ";
+            columns.namesMissing = true;
+            columns.adviceAt = columns.error.size();
+            columns.error += ColumnsAdvice;
             return columns;
         }
     }
 
+    QStringList unitless;
     for (InputColumn &input : columns.inputs) {
-        if (!readUnit(input, options, columns.error))
+        if (!readUnit(input, headings[input.index], chosen, options, unitless, columns.error))
             return columns;
         if (input.unit->kind != Unit::Kind::Same)
             columns.conversions.push_back(conversionLine(input, options));
     }
+    if (!unitless.isEmpty())
+        columns.conversions.push_back("no unit in the header, so read in the calculation's unit: "
+                                      + text(unitless.join(QStringLiteral(", "))));
     return columns;
+}
+
+std::array<bool, InputCount> inputsNamed(const std::vector<std::string> &fields, bool closeToo)
+{
+    const std::vector<Heading> headings = headingsOf(fields);
+    std::array<bool, InputCount> named{};
+    for (std::size_t i = 0; i < InputCount; ++i) {
+        const auto quantity = static_cast<Quantity>(i);
+        named[i] = !columnsFor(headings, quantity, true).empty()
+                   || (closeToo && !columnsFor(headings, quantity, false).empty());
+    }
+    return named;
+}
+
+bool namesEveryInput(const std::vector<std::string> &fields)
+{
+    const std::array<bool, InputCount> named = inputsNamed(fields);
+    return std::all_of(named.begin(), named.end(), [](bool b) { return b; });
+}
+
+bool namesColumn(const std::string &heading, const std::string &given)
+{
+    const QString wanted = QString::fromUtf8(given).trimmed();
+    const QString wantedName = comparableName(wanted);
+    return heading == given || QString::fromUtf8(heading).trimmed() == wanted
+           || (!wantedName.isEmpty() && comparableName(QString::fromUtf8(heading)) == wantedName);
 }
 
 } // namespace batch

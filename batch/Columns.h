@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "batch/Options.h"
-#include "batch/Units.h"
+#include "batch/Headings.h"
 
 namespace batch {
 
@@ -33,10 +33,28 @@ struct InputColumns
     // Empty when every input was found in a unit it is read in; else what
     // went wrong, in a sentence.
     std::string error;
+    // The error is that no heading names some input, and ends with the
+    // advice to name the columns with --columns, from `adviceAt` on: the
+    // header may be on another line, or split with another separator.
+    bool namesMissing = false;
+    std::size_t adviceAt = 0;
 };
 
-// Finds the inputs by the names they are known by (inputNameTable), or as
+// Finds the inputs by the names they are known by (readHeading), or as
 // `options.columns` names them, and reads their units.
 InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options);
+
+// For each of the five inputs, whether a heading among `fields` names it,
+// with every word understood (for TDS, a conductivity will do); with
+// `closeToo`, also a heading that names it beside words not understood
+// ("T (°R)"), which cannot be read but is no number either.
+std::array<bool, InputCount> inputsNamed(const std::vector<std::string> &fields,
+                                         bool closeToo = false);
+// Whether every one of the five inputs is named so.
+bool namesEveryInput(const std::vector<std::string> &fields);
+
+// Whether --columns' header text `given` names the column headed `heading`:
+// the same text, or the same name as names are compared.
+bool namesColumn(const std::string &heading, const std::string &given);
 
 } // namespace batch

@@ -5,6 +5,9 @@
 
 #include <QIODevice>
 
+#include "batch/Encoding.h"
+#include "runtime/ShortText.h"
+
 namespace batch {
 
 CsvReader::CsvReader(QIODevice &input, const Options &options)
@@ -16,18 +19,26 @@ CsvReader::CsvReader(QIODevice &input, const Options &options)
 bool CsvReader::readMore(std::string &bytes, std::size_t atLeast)
 {
     const std::size_t chunk = std::max(atLeast, m_options.batchBytes);
-    const std::size_t old = bytes.size();
-    bytes.resize(old + chunk);
-    const qint64 got = m_input.read(bytes.data() + old, static_cast<qint64>(chunk));
+    std::string &into = m_convert ? m_raw : bytes;
+    const std::size_t old = m_convert ? 0 : bytes.size();
+    into.resize(old + chunk);
+    const qint64 got = m_input.read(into.data() + old, static_cast<qint64>(chunk));
     if (got < 0) {
-        bytes.resize(old);
+        into.resize(old);
         m_error = "cannot read the input: " + m_input.errorString().toStdString();
         return false;
     }
-    bytes.resize(old + static_cast<std::size_t>(got));
+    into.resize(old + static_cast<std::size_t>(got));
+    if (m_convert)
+        appendWindows1252AsUtf8(bytes, m_raw);
     m_bytesRead += got;
-    if (got == 0)
+    if (got == 0) {
         m_atEnd = true;
+        // A Ctrl-Z at the end, as DOS marked the end of a text file, is no
+        // row.
+        while (!bytes.empty() && bytes.back() == '\x1A')
+            bytes.pop_back();
+    }
     return true;
 }
 
@@ -72,6 +83,64 @@ bool CsvReader::refuseHeaderBytes()
     return true;
 }
 
+std::string CsvReader::notUtf8(std::uint64_t line, std::string_view field) const
+{
+    std::string asWindows;
+    appendWindows1252AsUtf8(asWindows, field);
+    return "line " + std::to_string(line) + ": the input is not UTF-8 text (\""
+           + runtime::shortenedUtf8(asWindows)
+           + "\" if it is Windows-1252, as Excel's \"CSV (Comma delimited)\" writes it): give "
+             "--encoding windows-1252 to read it so, or save it as \"CSV UTF-8\"";
+}
+
+bool CsvReader::refuseHeaderEncoding()
+{
+    if (m_convert)
+        return false;
+    for (const std::string &name : m_header.names) {
+        if (firstInvalidUtf8(name) != std::string_view::npos) {
+            m_error = notUtf8(m_header.line, name);
+            return true;
+        }
+    }
+    if (firstInvalidUtf8(m_header.bytes) == std::string_view::npos)
+        return false;
+    m_error = notUtf8(m_header.line, m_header.bytes);
+    return true;
+}
+
+// Ends the batch above its first record that is not UTF-8, if it has one.
+// Only the records are read: not the rest of a line over the record limit,
+// which is skipped unread. False when no record is left.
+bool CsvReader::endAtText(Batch &batch)
+{
+    std::vector<Record> &records = batch.records.records;
+    // Most batches are UTF-8 through and through, told in one pass.
+    if (m_convert || firstInvalidUtf8(batch.bytes) == std::string_view::npos)
+        return !records.empty();
+    const std::string_view bytes(batch.bytes);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const Record &record = records[r];
+        const std::string_view text = bytes.substr(record.begin, record.end - record.begin);
+        if (firstInvalidUtf8(text) == std::string_view::npos)
+            continue;
+        std::string_view field = text;
+        for (std::uint32_t i = 0; i < record.fieldCount; ++i) {
+            const std::string_view value
+                = batch.records.value(bytes, batch.records.fields[record.firstField + i]);
+            if (firstInvalidUtf8(value) != std::string_view::npos) {
+                field = value;
+                break;
+            }
+        }
+        m_error = notUtf8(record.line, field);
+        m_finished = true;
+        records.resize(r);
+        return r > 0;
+    }
+    return !records.empty();
+}
+
 bool CsvReader::readHeader()
 {
     while (!m_atEnd && m_pending.size() < 4) {
@@ -85,14 +154,27 @@ bool CsvReader::readHeader()
         m_error = "the input is UTF-16 text; save it as UTF-8 (\"CSV UTF-8\")";
         return false;
     }
+    if (m_options.encoding == Encoding::Windows1252) {
+        if (m_byteOrderMark) {
+            m_error = "the input begins with a UTF-8 byte-order mark, so it is UTF-8 text: read "
+                      "it without --encoding windows-1252";
+            return false;
+        }
+        std::string converted;
+        appendWindows1252AsUtf8(converted, m_pending);
+        m_pending = std::move(converted);
+        m_convert = true;
+    }
 
     // The title lines above the header, read as lines: they need not be CSV.
+    const std::string headerLine = std::to_string(m_options.headerLine);
+    const std::string endsBefore = "--header-line " + headerLine + ": the input ends before line "
+                                   + headerLine + ", where the header would be";
     while (m_line < m_options.headerLine) {
         if (!skipRestOfLine(m_pending, 0))
             return false;
         if (m_pending.empty() && m_atEnd) {
-            m_error = "the input ends on line " + std::to_string(m_line)
-                      + ", before the header line " + std::to_string(m_options.headerLine);
+            m_error = endsBefore;
             return false;
         }
     }
@@ -122,7 +204,13 @@ bool CsvReader::readHeader()
                       + std::to_string(m_options.recordLimit) + " bytes";
             return false;
         } else if (status == CsvParser::Status::End) {
-            m_error = "the input is empty: there is no header line";
+            if (m_options.headerLine == 1)
+                m_error = "the input is empty: there is no header line";
+            else if (position == 0)
+                m_error = endsBefore;
+            else
+                m_error = "--header-line " + headerLine + ": the lines from " + headerLine
+                          + " on are blank; there is no header";
             return false;
         } else {
             const Record &record = list.records.front();
@@ -139,6 +227,8 @@ bool CsvReader::readHeader()
             for (std::uint32_t i = 0; i < record.fieldCount; ++i)
                 m_header.names.emplace_back(
                     list.value(m_pending, list.fields[record.firstField + i]));
+            if (refuseHeaderEncoding())
+                return false;
             m_header.verbatim = record.verbatim;
             if (record.end < m_pending.size() && m_pending[record.end] == '\r')
                 m_lineEnd = next > record.end + 1 ? "\r\n" : "\r";
@@ -184,7 +274,7 @@ bool CsvReader::next(Batch &batch)
         case CsvParser::Status::End:
             m_finished = true;
             batch.inputOffset = m_bytesRead;
-            return !list.records.empty();
+            return endAtText(batch);
         case CsvParser::Status::NeedMore:
             break;
         }
@@ -192,7 +282,7 @@ bool CsvReader::next(Batch &batch)
             m_pending.assign(batch.bytes, position);
             batch.bytes.resize(position);
             batch.inputOffset = m_bytesRead - static_cast<std::int64_t>(m_pending.size());
-            return true;
+            return endAtText(batch);
         }
         // One record longer than a batch: read on until it ends.
         if (!readMore(batch.bytes, 0))

@@ -26,8 +26,10 @@ struct Header
 };
 
 // Reads CSV from a device in batches of records, holding no more than a
-// batch and one record at a time. It only buffers: the syntax is the CSV
-// module's.
+// batch and one record at a time. It only buffers and sees to the encoding:
+// the syntax is the CSV module's. UTF-8 is read as it is, and text that is
+// not UTF-8 stops the run where it is met; Windows-1252 is converted to
+// UTF-8 as it is read.
 class CsvReader
 {
 public:
@@ -46,7 +48,8 @@ public:
 
     // Fills `batch` with the next records: at least one, and about
     // batchBytes of them. False at the end of the input, or when it cannot
-    // be read (error() is then not empty).
+    // be read (error() is then not empty). At a record that is not UTF-8 the
+    // batch ends above it, and the next call returns false with the error.
     bool next(Batch &batch);
 
     // Bytes: a message may quote the input.
@@ -57,11 +60,17 @@ private:
     bool readMore(std::string &bytes, std::size_t atLeast);
     bool skipRestOfLine(std::string &bytes, std::size_t from);
     bool refuseHeaderBytes();
+    bool refuseHeaderEncoding();
+    bool endAtText(Batch &batch);
+    std::string notUtf8(std::uint64_t line, std::string_view field) const;
 
     QIODevice &m_input;
     const Options &m_options;
     std::optional<CsvParser> m_parser;
     std::string m_pending;
+    // Windows-1252 is converted from here on.
+    bool m_convert = false;
+    std::string m_raw;
     Header m_header;
     std::string m_lineEnd = "\n";
     bool m_byteOrderMark = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,13 @@
 #include "batch/Csv.h"
 
 namespace batch {
+
+// The input's character encoding.
+enum class Encoding : std::uint8_t {
+    Utf8,
+    // Read as Windows-1252 and written as UTF-8 with a byte-order mark.
+    Windows1252,
+};
 
 // What a run is asked to do: the command line's options, read once and
 // passed down to the reader, the columns and the rows as they are.
@@ -21,11 +29,13 @@ struct Options
     // A comma in an input number is its decimal mark, and results are
     // written with one.
     bool decimalComma = false;
-    // TDS from a conductivity in µS/cm, when the table has no TDS column.
+    // TDS from a conductivity in µS/cm, when the table has no TDS column:
+    // 0.4 to 1.0.
     std::optional<double> tdsFactor;
     // The Standard Methods results follow the classic ones: AI, pHs (SM),
     // SI (SM), CCPP and pHeq (SM).
     bool standardMethods = false;
+    Encoding encoding = Encoding::Utf8;
     // The line the header is on; the lines above it are titles.
     std::size_t headerLine = 1;
     int threads = 1;

@@ -11,11 +11,10 @@
 
 namespace batch {
 
-bool runBatches(CsvReader &reader, const Layout &layout, int threads,
-                const std::function<bool(const Batch &)> &write)
+bool runBatches(SectionReader &reader, int threads, const std::function<bool(const Batch &)> &write)
 {
     if (threads <= 1) {
-        RowProcessor processor(layout);
+        RowProcessor processor;
         Batch batch;
         while (reader.next(batch)) {
             processor.process(batch);
@@ -42,7 +41,7 @@ bool runBatches(CsvReader &reader, const Layout &layout, int threads,
     bool stopping = false;
 
     auto work = [&] {
-        RowProcessor processor(layout);
+        RowProcessor processor;
         std::unique_lock lock(mutex);
         for (;;) {
             queued.wait(lock, [&] { return stopping || !queue.empty(); });
@@ -103,10 +102,6 @@ bool runBatches(CsvReader &reader, const Layout &layout, int threads,
         Batch *batch = idle.back();
         if (!reader.next(*batch)) {
             reading = false;
-            if (!reader.error().empty()) {
-                stop();
-                return false;
-            }
             continue;
         }
         idle.pop_back();
@@ -118,7 +113,7 @@ bool runBatches(CsvReader &reader, const Layout &layout, int threads,
         queued.notify_one();
     }
     stop();
-    return true;
+    return reader.error().empty();
 }
 
 } // namespace batch

@@ -35,12 +35,12 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// "1,234" and "1,500.5": a digit, a comma and exactly three digits, which
+// "1,234" and "1.200": a digit, the mark and exactly three digits, which
 // may as well group thousands as mark decimals.
-bool hasThousandsComma(std::string_view text)
+bool hasGroupMark(std::string_view text, char mark)
 {
     for (std::size_t i = 1; i + 3 < text.size(); ++i) {
-        if (text[i] == ',' && isDigit(text[i - 1]) && isDigit(text[i + 1]) && isDigit(text[i + 2])
+        if (text[i] == mark && isDigit(text[i - 1]) && isDigit(text[i + 1]) && isDigit(text[i + 2])
             && isDigit(text[i + 3]) && (i + 4 == text.size() || !isDigit(text[i + 4])))
             return true;
     }
@@ -170,30 +170,31 @@ std::string outputHeader(const Header &header, const Layout &layout)
     return out;
 }
 
-RowProcessor::RowProcessor(const Layout &layout)
-    : m_layout(layout)
-{
-}
-
 std::string RowProcessor::inputQuoted(std::size_t input) const
 {
-    return m_layout.columns.inputs[input].name + ": \"" + runtime::shortenedUtf8(m_fields[input])
+    return m_layout->columns.inputs[input].name + ": \"" + runtime::shortenedUtf8(m_fields[input])
            + '"';
 }
 
 std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record)
 {
-    const Options &options = *m_layout.options;
+    const Options &options = *m_layout->options;
     for (std::size_t i = 0; i < InputCount; ++i) {
-        const InputColumn &column = m_layout.columns.inputs[i];
+        const InputColumn &column = m_layout->columns.inputs[i];
         const std::string_view field = batch.records.value(
             batch.bytes, batch.records.fields[record.firstField + column.index]);
         m_fields[i] = field;
-        // Where the comma is the decimal mark, a point groups thousands.
-        if (options.decimalComma && field.find('.') != std::string_view::npos)
+        // Where the comma is the decimal mark, a point groups thousands or
+        // is a decimal mark written by mistake: neither is guessed.
+        if (options.decimalComma && field.find('.') != std::string_view::npos) {
+            if (hasGroupMark(field, '.'))
+                return inputQuoted(i)
+                       + " holds a point, which is not read with --decimal-comma (there it would "
+                         "group thousands): write the number without it";
             return inputQuoted(i)
-                   + " holds a point, which is not read with --decimal-comma (there it would "
-                     "group thousands): write the number without it";
+                   + " holds a point, which is not read with --decimal-comma: write its decimal "
+                     "mark as a comma, or leave out --decimal-comma";
+        }
         m_store.setInput(i, field, options.decimalComma);
         if (column.unit->kind == Unit::Kind::Same)
             continue;
@@ -205,7 +206,8 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
         } catch (const runtime::RunTimeError &) {
             continue;
         }
-        const double converted = toWindowUnit(*column.unit, value, options.tdsFactor.value_or(0));
+        const double converted
+            = calc::toCalculationUnit(*column.unit, value, options.tdsFactor.value_or(0));
         if (!std::isfinite(converted))
             return inputQuoted(i) + " in " + column.unit->name
                    + " is beyond the range of a double once converted";
@@ -219,7 +221,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
 {
     computed = false;
     m_standardGiven = false;
-    const std::size_t headerFields = m_layout.headerFields;
+    const std::size_t headerFields = m_layout->headerFields;
     auto line = [&record] { return std::string(CsvError) + std::to_string(record.line) + ": "; };
     switch (record.problem) {
     case CsvProblem::UnclosedQuote:
@@ -227,17 +229,19 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     case CsvProblem::TextAfterQuote:
         return line() + "text follows a closing quote; the field was read as written";
     case CsvProblem::TooLong:
-        return line() + "the record is longer than " + limitText(m_layout.options->recordLimit)
+        return line() + "the record is longer than " + limitText(m_layout->options->recordLimit)
                + "; its fields from the " + ordinal(record.fieldCount + 1) + " on were left out";
     case CsvProblem::None:
         break;
     }
-    if (fields != headerFields) {
+    // A row that lacks only fields after its inputs is computed; its
+    // missing fields are written empty.
+    if (fields != headerFields && (fields > headerFields || fields < m_layout->inputsEnd)) {
         std::string text = line() + std::to_string(fields) + " fields where the header has "
                            + std::to_string(headerFields);
         if (fields > headerFields)
             text += "; the extra ones follow the error column";
-        if (m_layout.options->decimalComma && m_layout.separator == ',' && fields > headerFields)
+        if (m_layout->options->decimalComma && m_layout->separator == ',' && fields > headerFields)
             text += "; with --decimal-comma and the comma separator, a number with a decimal "
                     "comma must be quoted, as \"7,5\"";
         return text;
@@ -249,7 +253,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     computed = true;
     int failedInput = -1;
     std::string error = runClassic(failedInput);
-    if (!m_layout.options->standardMethods)
+    if (!m_layout->options->standardMethods)
         return error;
     const std::string reason = computeStandardMethods(failedInput);
     if (error.empty())
@@ -274,10 +278,15 @@ std::string RowProcessor::runClassic(int &failedInput)
         failedInput = static_cast<int>(*input);
         text += " (" + inputQuoted(*input) + ')';
         if (failure.number == runtime::RunTimeError::TypeMismatch
-            && !m_layout.options->decimalComma) {
-            if (hasThousandsComma(m_fields[*input]))
-                text += "; its comma may group thousands, which is never read, or mark "
-                        "decimals, which only --decimal-comma reads";
+            && !m_layout->options->decimalComma) {
+            const std::string_view field = m_fields[*input];
+            // "1,200.5": with a decimal point after it, the comma groups.
+            if (hasGroupMark(field, ',') && field.find('.') > field.find(','))
+                text += field.find('.') != std::string_view::npos
+                            ? "; its comma groups thousands, which is never read: write the "
+                              "number without it"
+                            : "; its comma may group thousands, which is never read, or mark "
+                              "decimals, which only --decimal-comma reads";
             else if (readsWithDecimalComma(m_fields[*input]))
                 text += "; a decimal comma needs --decimal-comma";
         }
@@ -310,82 +319,101 @@ std::string RowProcessor::computeStandardMethods(int failedInput)
 
 void RowProcessor::process(Batch &batch)
 {
-    const char separator = m_layout.separator;
-    const std::size_t headerFields = m_layout.headerFields;
-    const bool decimalComma = m_layout.options->decimalComma;
-    const bool standardMethods = m_layout.options->standardMethods;
+    const bool standardMethods = batch.sections.front().layout->options->standardMethods;
+    const std::vector<Record> &records = batch.records.records;
+    batch.output.reserve(batch.bytes.size() + records.size() * (standardMethods ? 176 : 96));
+    for (std::size_t s = 0; s < batch.sections.size(); ++s) {
+        const Section &section = batch.sections[s];
+        m_layout = section.layout.get();
+        const std::size_t end
+            = s + 1 < batch.sections.size() ? batch.sections[s + 1].firstRecord : records.size();
+        std::size_t r = section.firstRecord;
+        if (section.header) {
+            batch.output += m_layout->outputHeader;
+            for (const std::string &notice : m_layout->notices)
+                batch.messages.push_back({notice, false});
+            ++r;
+        }
+        for (; r < end; ++r)
+            processRecord(batch, records[r]);
+    }
+}
+
+void RowProcessor::processRecord(Batch &batch, const Record &record)
+{
+    const char separator = m_layout->separator;
+    const std::size_t headerFields = m_layout->headerFields;
+    const bool decimalComma = m_layout->options->decimalComma;
+    const bool standardMethods = m_layout->options->standardMethods;
     const std::string_view bytes(batch.bytes);
     const RecordList &list = batch.records;
     std::string &out = batch.output;
-    out.reserve(bytes.size() + list.records.size() * (standardMethods ? 176 : 96));
-    for (const Record &record : list.records) {
-        ++batch.rows;
-        // A separator at the end of a data row, where the header has none,
-        // gives an empty field that stands under no heading: it is dropped.
-        std::uint32_t fields = record.fieldCount;
-        bool trailing = false;
-        if (fields == headerFields + 1 && record.problem == CsvProblem::None) {
-            const FieldSpan &last = list.fields[record.firstField + fields - 1];
-            trailing = !last.quoted && last.size == 0;
-            fields -= trailing ? 1 : 0;
-        }
-        bool computed = false;
-        const std::string error = compute(batch, record, fields, computed);
-        if (!error.empty()) {
-            ++batch.failedRows;
-            // Malformed lines are told on standard error too.
-            if (error.starts_with(CsvError))
-                batch.problems.push_back(error);
-        }
+    ++batch.rows;
+    // A separator at the end of a data row, where the header has none,
+    // gives an empty field that stands under no heading: it is dropped.
+    std::uint32_t fields = record.fieldCount;
+    bool trailing = false;
+    if (fields == headerFields + 1 && record.problem == CsvProblem::None) {
+        const FieldSpan &last = list.fields[record.firstField + fields - 1];
+        trailing = !last.quoted && last.size == 0;
+        fields -= trailing ? 1 : 0;
+    }
+    bool computed = false;
+    const std::string error = compute(batch, record, fields, computed);
+    if (!error.empty()) {
+        ++batch.failedRows;
+        // Malformed lines are told on standard error too.
+        if (error.starts_with(CsvError))
+            batch.messages.push_back({error, true});
+    }
 
-        const std::size_t shown = std::min<std::size_t>(fields, headerFields);
-        if (record.verbatim && fields <= headerFields) {
-            const std::uint32_t end = record.end - (trailing ? 1 : 0);
-            out.append(bytes.substr(record.begin, end - record.begin));
-        } else {
-            for (std::size_t i = 0; i < shown; ++i) {
-                if (i > 0)
-                    out += separator;
-                appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
-            }
-        }
-        // A short row is made as long as the header, so that the results
-        // stand in their columns.
-        for (std::size_t i = std::max<std::size_t>(shown, 1); i < headerFields; ++i)
-            out += separator;
-
-        // The results are ASCII and no longer than 22 characters each.
-        std::array<char, 11 * 26 + 2> tail;
-        char *t = tail.data();
-        for (std::size_t i = 0; i < 5; ++i) {
-            *t++ = separator;
-            if (computed)
-                t = appendResult(t, m_classic.texts[i].view(), decimalComma, separator);
-        }
-        if (standardMethods) {
-            const std::array<double, 5> values = standardMethodsValues(m_standard);
-            for (const double value : values) {
-                *t++ = separator;
-                if (!m_standardGiven)
-                    continue;
-                t = appendResult(t, runtime::StrText(value).view(), decimalComma, separator);
-            }
-        }
-        *t++ = separator;
-        if (error.empty() && fields <= headerFields) {
-            t = std::copy(m_layout.lineEnd.begin(), m_layout.lineEnd.end(), t);
-            out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-            continue;
-        }
-        out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
-        appendField(out, error, separator);
-        // The fields beyond the header's, after the error that tells of them.
-        for (std::size_t i = headerFields; i < fields; ++i) {
-            out += separator;
+    const std::size_t shown = std::min<std::size_t>(fields, headerFields);
+    if (record.verbatim && fields <= headerFields) {
+        const std::uint32_t end = record.end - (trailing ? 1 : 0);
+        out.append(bytes.substr(record.begin, end - record.begin));
+    } else {
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0)
+                out += separator;
             appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
         }
-        out += m_layout.lineEnd;
     }
+    // A short row is made as long as the header, so that the results
+    // stand in their columns.
+    for (std::size_t i = std::max<std::size_t>(shown, 1); i < headerFields; ++i)
+        out += separator;
+
+    // The results are ASCII and no longer than 22 characters each.
+    std::array<char, 11 * 26 + 2> tail;
+    char *t = tail.data();
+    for (std::size_t i = 0; i < 5; ++i) {
+        *t++ = separator;
+        if (computed)
+            t = appendResult(t, m_classic.texts[i].view(), decimalComma, separator);
+    }
+    if (standardMethods) {
+        const std::array<double, 5> values = standardMethodsValues(m_standard);
+        for (const double value : values) {
+            *t++ = separator;
+            if (!m_standardGiven)
+                continue;
+            t = appendResult(t, runtime::StrText(value).view(), decimalComma, separator);
+        }
+    }
+    *t++ = separator;
+    if (error.empty() && fields <= headerFields) {
+        t = std::copy(m_layout->lineEnd.begin(), m_layout->lineEnd.end(), t);
+        out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
+        return;
+    }
+    out.append(tail.data(), static_cast<std::size_t>(t - tail.data()));
+    appendField(out, error, separator);
+    // The fields beyond the header's, after the error that tells of them.
+    for (std::size_t i = headerFields; i < fields; ++i) {
+        out += separator;
+        appendField(out, list.value(bytes, list.fields[record.firstField + i]), separator);
+    }
+    out += m_layout->lineEnd;
 }
 
 } // namespace batch

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "batch/Batch.h"
 #include "batch/Columns.h"
@@ -22,7 +23,14 @@ struct Layout
     char separator = ',';
     std::string lineEnd = "\n";
     std::size_t headerFields = 0;
+    std::vector<std::string> headerNames;
     InputColumns columns;
+    // One past the last input column: a row that reaches it has its inputs.
+    std::size_t inputsEnd = 0;
+    // The header as it is written out, result headings and line end
+    // included, and what standard error is told where it stands.
+    std::string outputHeader;
+    std::vector<std::string> notices;
 };
 
 // The output header: the input's, then pHs, pHeq, Ryznar, Langelier,
@@ -30,18 +38,17 @@ struct Layout
 // CCPP (mg/L CaCO3) and pHeq (SM), and error.
 std::string outputHeader(const Header &header, const Layout &layout);
 
-// Computes the rows of batches: each record's fields as they came, then the
-// five results (and the five Standard Methods ones when asked for) and the
-// error column, then the fields of a row longer than the header. One for
-// each thread.
+// Computes the rows of batches, each by its section's layout: each record's
+// fields as they came, then the five results (and the five Standard Methods
+// ones when asked for) and the error column, then the fields of a row longer
+// than the header; a section's header in its place. One for each thread.
 class RowProcessor
 {
 public:
-    explicit RowProcessor(const Layout &layout);
-
     void process(Batch &batch);
 
 private:
+    void processRecord(Batch &batch, const Record &record);
     // Puts the row's inputs into the store, converted to the window's units.
     // The error column's text when an input cannot be given, else empty.
     std::string prepareInputs(const Batch &batch, const Record &record);
@@ -59,7 +66,7 @@ private:
     // The error column's words for an input: "TDS: "abc"".
     std::string inputQuoted(std::size_t input) const;
 
-    const Layout &m_layout;
+    const Layout *m_layout = nullptr;
     RowStore m_store;
     // The row's input fields as they came (the number text of those that
     // were converted into the window's units is in the store).

@@ -19,6 +19,7 @@
 
 #include "runtime/Version.h"
 #include "batch/Columns.h"
+#include "batch/Headings.h"
 #include "batch/Csv.h"
 #include "batch/Job.h"
 #include "batch/OutputFile.h"
@@ -64,26 +65,43 @@ QString helpEpilogue()
                "  The separator is the one of comma, semicolon and tab that gives the header\n"
                "  line the most fields. Lines that hold nothing but blanks and separators are\n"
                "  skipped; --header-line skips title lines above the header. A record longer\n"
-               "  than 1 MiB keeps the fields that end within it.\n"
+               "  than 1 MiB keeps the fields that end within it. A Ctrl-Z at the end is\n"
+               "  ignored. Text that is not UTF-8 stops the run where it is met, unless\n"
+               "  --encoding windows-1252 reads it (and writes the output as UTF-8 with a\n"
+               "  byte-order mark).\n"
+               "  A header further down, where no input field holds a number and the\n"
+               "  fields name all five inputs, starts a new section: it is written out with\n"
+               "  the result headings, and the rows under it are read by its own columns\n"
+               "  and units. A section whose header cannot be used stops the run there.\n"
+               "  A row that lacks only fields after its inputs is computed.\n"
                "\n"
                "Columns and units:\n"
-               "  The five inputs are found by their names in the header line, compared\n"
-               "  without regard to case, blanks, dots, hyphens and underscores, and read in\n"
-               "  the unit the header gives in brackets or after a comma (\"T (°F)\",\n"
-               "  \"TDS, g/L\"). Without a unit, a column is in the window's unit: °C, mg/L,\n"
-               "  mg/L as CaCO3.\n")
-           + batch::inputNameTable()
+               "  The five inputs are found by their headings. A heading is read only when\n"
+               "  every word of it is understood: a name, a unit, and words that do not\n"
+               "  change the quantity, compared without regard to case, accents, blanks,\n"
+               "  dots, hyphens and underscores. The unit may stand in brackets, after a\n"
+               "  comma, after a blank or in words (\"T (°F)\", \"TDS, g/L\", \"Alk meq/L\",\n"
+               "  \"Temp, degrees Celsius\"). A heading without a unit is in the window's\n"
+               "  unit, and standard error says so; a name marked * needs a unit.\n")
+           + batch::vocabularyText()
            + QStringLiteral(
                "  A converted column is named on standard error, with how it is converted;\n"
                "  the calculation then runs on the number text of the converted value. A\n"
                "  unit not in this table stops the run, as do the quantities that are not\n"
-               "  the window's: total hardness (Hardness, Total hardness, TH) and\n"
-               "  P-alkalinity (P-Alk, Alkalinity (P)). A conductivity in µS/cm or mS/cm is\n"
-               "  used, with --tds-factor, only when there is no TDS column.\n"
+               "  the window's: total hardness and P-alkalinity. A conductivity is used,\n"
+               "  with --tds-factor, only when there is no TDS column; --tds-factor with a\n"
+               "  TDS column is refused. A heading with a word not understood is no\n"
+               "  candidate; the run stops when an input has none, naming the headings that\n"
+               "  came close. corvane-batch's own result headings are never inputs.\n"
                "  --columns names the five columns instead, in this order: temperature, pH,\n"
                "  TDS, hardness, alkalinity; each by its number (1 for the first) or its\n"
                "  header text, quoted when it holds a comma (--columns '1,2,\"TDS, mg/L\",4,5').\n"
                "  The exact header text, unit included, picks one of two alike columns.\n"
+               "  --columns chooses columns, never units: words of a chosen name need not\n"
+               "  be known, but its unit must be. A chosen heading without a unit is read\n"
+               "  only as the pH, or where its name settles the unit (a name not marked *,\n"
+               "  of the quantity it is chosen as); else the run stops: write the unit in\n"
+               "  the header, as \"a (°C)\" or \"Solids (mg/L)\".\n"
                "  Every other column passes through unchanged.\n"
                "\n"
                "Numbers:\n"
@@ -135,8 +153,10 @@ QString helpEpilogue()
                "  0  every row was computed\n"
                "  1  some rows failed; their error column tells why, and standard error\n"
                "     how many\n"
-               "  2  a usage error, an input or output error, or a header without the five\n"
-               "     inputs in units they are read in; an -o file is then not written\n");
+               "  2  a usage error, an input or output error, a header without the five\n"
+               "     inputs in units they are read in, or text that is not UTF-8; an -o\n"
+               "     file is then not written, and standard output ends with the rows\n"
+               "     above where the run stopped\n");
 }
 
 std::optional<char> parseSeparator(const QString &text)
@@ -147,6 +167,23 @@ std::optional<char> parseSeparator(const QString &text)
         return ';';
     if (text == QLatin1String("\t") || text == QLatin1String("tab"))
         return '\t';
+    return std::nullopt;
+}
+
+// Labels as the encodings are commonly named. Files called Latin-1 are
+// Windows-1252 in practice, as browsers read them.
+std::optional<batch::Encoding> parseEncoding(const QString &text)
+{
+    const QString label = text.trimmed().toLower();
+    for (const char *utf8 : {"utf-8", "utf8"}) {
+        if (label == QLatin1String(utf8))
+            return batch::Encoding::Utf8;
+    }
+    for (const char *windows :
+         {"windows-1252", "cp1252", "latin1", "latin-1", "iso-8859-1", "ansi"}) {
+        if (label == QLatin1String(windows))
+            return batch::Encoding::Windows1252;
+    }
     return std::nullopt;
 }
 
@@ -197,9 +234,15 @@ int main(int argc, char *argv[])
                        "numbers are quoted."));
     const QCommandLineOption tdsFactorOption(
         QStringLiteral("tds-factor"),
-        QStringLiteral("With no TDS column, TDS in mg/L is <f> times the conductivity in µS/cm "
-                       "(f is typically 0.55 to 0.7)."),
+        QStringLiteral("With a conductivity column in place of TDS, TDS in mg/L is <f> times the "
+                       "conductivity in µS/cm (f from 0.4 to 1.0, typically 0.55 to 0.7)."),
         QStringLiteral("f"));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("The input's encoding: utf-8 (the default), or windows-1252 (also latin1) "
+                       "for Excel's \"CSV (Comma delimited)\"; the output is then UTF-8 with a "
+                       "byte-order mark."),
+        QStringLiteral("name"));
     const QCommandLineOption standardMethodsOption(
         QStringLiteral("standard-methods"),
         QStringLiteral("After the classic results, add AI, pHs (SM), SI (SM), CCPP (mg/L CaCO3) "
@@ -216,8 +259,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the version and exit."));
     parser.addOptions({outputOption, separatorOption, columnsOption, headerLineOption,
-                       decimalCommaOption, tdsFactorOption, standardMethodsOption, threadsOption,
-                       quietOption, helpOption, versionOption});
+                       decimalCommaOption, tdsFactorOption, encodingOption, standardMethodsOption,
+                       threadsOption, quietOption, helpOption, versionOption});
 
     auto usageError = [](const QString &message) {
         printError(message + QStringLiteral(" (see corvane-batch --help)"));
@@ -271,8 +314,18 @@ int main(int argc, char *argv[])
             options.tdsFactor = runtime::Num(parser.value(tdsFactorOption));
         } catch (const runtime::RunTimeError &) {
         }
-        if (!options.tdsFactor || !(*options.tdsFactor > 0))
-            return usageError(QStringLiteral("--tds-factor takes a number above 0, as 0.65"));
+        // Outside that, the factor is not one of TDS to conductivity.
+        if (!options.tdsFactor || !(*options.tdsFactor >= 0.4 && *options.tdsFactor <= 1.0))
+            return usageError(
+                QStringLiteral("--tds-factor takes a number from 0.4 to 1.0, as 0.65"));
+    }
+    if (parser.isSet(encodingOption)) {
+        const auto encoding = parseEncoding(parser.value(encodingOption));
+        if (!encoding)
+            return usageError(
+                QStringLiteral("--encoding takes utf-8 or windows-1252 (latin1), not \"%1\"")
+                    .arg(parser.value(encodingOption)));
+        options.encoding = *encoding;
     }
     options.decimalComma = parser.isSet(decimalCommaOption);
     options.standardMethods = parser.isSet(standardMethodsOption);

@@ -113,6 +113,11 @@ inline constexpr std::array SmCoefficients = {
                        50043.45},
 };
 
+// Molar masses of the ions that hardness and alkalinity are also written
+// as, g/mol; CaCO3's are in the table above.
+inline constexpr double CalciumMolarMass = 40.078;
+inline constexpr double BicarbonateMolarMass = 61.0168;
+
 // Each row sits at the index of its id, so that looking a value up by id is
 // a plain index.
 template <typename Table>

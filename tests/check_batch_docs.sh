@@ -45,7 +45,7 @@ for code in $help_statuses; do
 done
 
 # Output headings: those after the five input columns of a small table.
-input=$'T,pH,TDS,Ca,Alk\n25,7.5,500,200,150'
+input=$'T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150'
 for options in "" --standard-methods; do
     # shellcheck disable=SC2086 # $options is empty or one word
     header=$("$batch" -q $options <<<"$input" | head -n 1 | tr -d '\r')

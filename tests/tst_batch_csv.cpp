@@ -1,12 +1,15 @@
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "batch/Csv.h"
+#include "batch/Headings.h"
 #include "batch/Job.h"
 #include "calc/Boxes.h"
 #include "calc/IndexCalculator.h"
@@ -67,12 +70,39 @@ QByteArray results(char separator)
     return samples::WorkedExampleShown.join(QLatin1Char(separator)).toUtf8();
 }
 
-const QByteArray Header = "T,pH,TDS,Ca,Alk";
-const QByteArray HeaderOut = "T,pH,TDS,Ca,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error";
+// The five results the window's calculation gives for five texts, with
+// commas.
+QByteArray resultsFor(const QStringList &texts)
+{
+    MemoryFieldStore store;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        store.setText(samples::InputBoxes[i], texts[i]);
+    IndexCalculator::run(store);
+    QStringList shown;
+    for (const QString &box : samples::ResultBoxes)
+        shown << store.text(box);
+    return shown.join(u',').toUtf8();
+}
+
+const QByteArray Header = "T,pH,TDS,Ca.H,Alk";
+const QByteArray HeaderOut = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error";
 const QByteArray Row = worked(',');
 const QByteArray Results = results(',');
 const QByteArray Computed = Row + ',' + Results + ",\n";
 const QByteArray Failed = "1 of 2 rows failed; the error column tells why";
+const QByteArray Unitless = "no unit in the header, so read in the calculation's unit: ";
+
+// The messages but the one that names the columns read without a unit,
+// which headings() checks.
+QByteArrayList withoutUnitNotice(QByteArrayList messages)
+{
+    // Also where a section's header names them: "line 3: no unit in …".
+    messages.removeIf([](const QByteArray &message) {
+        return message.startsWith(Unitless)
+               || (message.startsWith("line ") && message.contains(": " + Unitless));
+    });
+    return messages;
+}
 const QByteArray OneFailed = "1 of 1 rows failed; the error column tells why";
 
 } // namespace
@@ -88,6 +118,10 @@ private slots:
     void table();
     void units_data();
     void units();
+    void headings_data();
+    void headings();
+    void randomHeadings();
+    void referenceListsTheTable();
     void standardMethods_data();
     void standardMethods();
     void defaultOutputUnchanged();
@@ -95,6 +129,8 @@ private slots:
     void separatorDetection_data();
     void separatorDetection();
 };
+
+static void addSectionRows();
 
 void BatchCsvTest::table_data()
 {
@@ -145,23 +181,23 @@ void BatchCsvTest::table_data()
         << plain << HeaderOut + "\n\"25\",\"7.5\",\"500\",\"200\",\"150\"," + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("semicolon found")
-        << "T;pH;TDS;Ca;Alk\n" + worked(';') + '\n'
+        << "T;pH;TDS;Ca.H;Alk\n" + worked(';') + '\n'
         << plain
-        << "T;pH;TDS;Ca;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n" + worked(';') + ';'
+        << "T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n" + worked(';') + ';'
                + results(';') + ";\n"
         << 0 << QByteArrayList();
     QTest::newRow("tab found")
-        << "T\tpH\tTDS\tCa\tAlk\n" + worked('\t') + '\n'
+        << "T\tpH\tTDS\tCa.H\tAlk\n" + worked('\t') + '\n'
         << plain
-        << "T\tpH\tTDS\tCa\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\n" + worked('\t')
+        << "T\tpH\tTDS\tCa.H\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\n" + worked('\t')
                + '\t' + results('\t') + "\t\n"
         << 0 << QByteArrayList();
     Options tab;
     tab.separator = '\t';
     QTest::newRow("separator given")
-        << "a,b,c,d,e\tT\tpH\tTDS\tCa\tAlk\nx,y\t" + worked('\t') + '\n'
+        << "a,b,c,d,e\tT\tpH\tTDS\tCa.H\tAlk\nx,y\t" + worked('\t') + '\n'
         << tab
-        << "a,b,c,d,e\tT\tpH\tTDS\tCa\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\nx,y\t"
+        << "a,b,c,d,e\tT\tpH\tTDS\tCa.H\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\nx,y\t"
                + worked('\t') + '\t' + results('\t') + "\t\n"
         << 0 << QByteArrayList();
     QTest::newRow("names with units, case and punctuation")
@@ -176,27 +212,31 @@ void BatchCsvTest::table_data()
         << 0 << QByteArrayList();
     const Options named = withColumns({"Temp", "Acid", "Solids", "Hard", "MAlk"});
     QTest::newRow("columns named")
-        << QByteArray("Solids,Temp,Acid,Hard,MAlk,T\n500,25,7.5,200,150,x\n") << named
-        << "Solids,Temp,Acid,Hard,MAlk,T,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+        << QByteArray("Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),T\n"
+                      "500,25,7.5,200,150,x\n")
+        << named
+        << "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),T,pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\n"
            "500,25,7.5,200,150,x,"
                + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("other columns stay in place")
-        << QByteArray("Sample,T,Note,pH,TDS,Ca,Alk,Date\nS1,25,ok,7.5,500,200,150,2024-01-01\n")
+        << QByteArray("Sample,T,Note,pH,TDS,Ca.H,Alk,Date\nS1,25,ok,7.5,500,200,150,2024-01-01\n")
         << plain
-        << "Sample,T,Note,pH,TDS,Ca,Alk,Date,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+        << "Sample,T,Note,pH,TDS,Ca.H,Alk,Date,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
            "S1,25,ok,7.5,500,200,150,2024-01-01,"
                + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("missing columns")
         << QByteArray("T,pH,TDS\n25,7.5,500\n") << plain << QByteArray() << 2
         << QByteArrayList{QByteArray(
-               "no column for the calcium hardness (Ca, Ca.H, Calcium or Calcium hardness), nor "
-               "for the M-alkalinity (Alk, M.Alk., Alkalinity, M-Alkalinity or Total "
+               "no column for the calcium hardness (Ca.H, CaH, Ca hardness or Calcium hardness; "
+               "Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+               "M-Alkalinity or Total "
                "alkalinity). The header has \"T\", \"pH\", \"TDS\"; name the columns with "
                "--columns")};
     QTest::newRow("two columns for one input")
-        << "T,Temperature,pH,TDS,Ca,Alk\n25,25," + Row.mid(3) + '\n'
+        << "T,Temperature,pH,TDS,Ca.H,Alk\n25,25," + Row.mid(3) + '\n'
         << plain << QByteArray() << 2
         << QByteArrayList{QByteArray("columns \"T\" and \"Temperature\" could both be the "
                                      "temperature; choose with --columns, by the column's "
@@ -223,8 +263,8 @@ void BatchCsvTest::table_data()
         << plain << HeaderOut + '\n' + Row + ",,,,,," + extra + ",\n"
         << 1 << QByteArrayList{extra, OneFailed};
     QTest::newRow("decimal comma refused")
-        << QByteArray("T;pH;TDS;Ca;Alk\n25;7,5;500;200;150\n") << plain
-        << "T;pH;TDS;Ca;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n25;7,5;500;200;150;" + pHs
+        << QByteArray("T;pH;TDS;Ca.H;Alk\n25;7,5;500;200;150\n") << plain
+        << "T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n25;7,5;500;200;150;" + pHs
                + ';' + pHeq
                + ";;;;\"Run-time error 13: Type mismatch (pH: \"\"7,5\"\"); a decimal comma needs "
                  "--decimal-comma\"\n"
@@ -234,8 +274,8 @@ void BatchCsvTest::table_data()
     for (const QString &result : samples::WorkedExampleShown)
         quotedResults += ",\"" + result.toUtf8().replace('.', ',') + '"';
     QTest::newRow("decimal comma read and written")
-        << QByteArray("T;pH;TDS;Ca;Alk\n25;7,5;500;200;150\n") << decimalComma
-        << "T;pH;TDS;Ca;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n25;7,5;500;200;150;"
+        << QByteArray("T;pH;TDS;Ca.H;Alk\n25;7,5;500;200;150\n") << decimalComma
+        << "T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n25;7,5;500;200;150;"
                + results(';').replace('.', ',') + ";\n"
         << 0 << QByteArrayList();
     QTest::newRow("decimal comma quoted with the comma separator")
@@ -342,16 +382,71 @@ void BatchCsvTest::table_data()
         << QByteArrayList{QByteArray("line 1: the header holds NUL bytes, which no CSV text "
                                      "has: the input is not a CSV file (a spreadsheet's own "
                                      "file, say)")};
-    QTest::newRow("UTF-16 mark after a blank line, quoted in the output")
+    // Text that is not UTF-8: refused where it is met, unless it is read as
+    // Windows-1252.
+    auto notUtf8 = [](const char *line, const char *asWindows) {
+        return QByteArray("line ") + line + ": the input is not UTF-8 text (\"" + asWindows
+               + "\" if it is Windows-1252, as Excel's \"CSV (Comma delimited)\" writes it): "
+                 "give --encoding windows-1252 to read it so, or save it as \"CSV UTF-8\"";
+    };
+    QTest::newRow("UTF-16 mark after a blank line, not UTF-8")
         << "\n\xFF\xFESample," + Header + "\nS1," + Row + '\n'
-        << plain << "\"\xFF\xFESample\"," + HeaderOut + "\nS1," + Computed << 0 << QByteArrayList();
-    QTest::newRow("bytes that are not UTF-8 passed through, in messages too")
-        << QByteArray("T,pH,Gel\xF6st,Ca,Alk\n25,7.5,\xB5x,200,150\n")
-        << withColumns({"1", "2", "3", "4", "5"})
-        << QByteArray("T,pH,Gel\xF6st,Ca,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
-                      "25,7.5,\xB5x,200,150,,,,,,\"Run-time error 13: Type mismatch (Gel\xF6st: "
-                      "\"\"\xB5x\"\")\"\n")
-        << 1 << QByteArrayList{OneFailed};
+        << plain << QByteArray() << 2 << QByteArrayList{notUtf8("2", "\xC3\xBF\xC3\xBESample")};
+    QTest::newRow("a header that is not UTF-8")
+        << QByteArray("T,pH,Gel\xF6st,Ca.H,Alk\n25,7.5,500,200,150\n")
+        << withColumns({"1", "2", "3", "4", "5"}) << QByteArray() << 2
+        << QByteArrayList{notUtf8("1", "Gel\xC3\xB6st")};
+    const QByteArray siteHeader = "Site,T,pH,TDS,Ca.H,Alk";
+    const QByteArray siteHeaderOut = siteHeader + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\n";
+    QTest::newRow("a row that is not UTF-8: the rows above it written, none below")
+        << siteHeader + "\nBonn," + Row
+               + "\n\"K\xF6ln\nS\xFC"
+                 "d\","
+               + Row + "\nWien," + Row + '\n'
+        << plain << siteHeaderOut + "Bonn," + Computed << 2
+        << QByteArrayList{notUtf8("3", "K\xC3\xB6ln\nS\xC3\xBC"
+                                       "d")};
+    Options windows;
+    windows.encoding = batch::Encoding::Windows1252;
+    const QByteArray readAsWindows = "the input is read as Windows-1252, and the output written as "
+                                     "UTF-8 with a byte-order mark";
+    QTest::newRow("Windows-1252 read, written as UTF-8 with a byte-order mark")
+        << QByteArray("Site,T (\xB0"
+                      "F),pH,TDS,Ca.H,Alk\nK\xF6ln \x80\x81\x9F\xA0\xFF,77,7.5,500,200,150\n")
+        << windows
+        << "\xEF\xBB\xBFSite,T (\xC2\xB0"
+           "F),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+           "K\xC3\xB6ln \xE2\x82\xAC\xC2\x81\xC5\xB8\xC2\xA0\xC3\xBF,77,7.5,500,200,150,"
+               + Results + ",\n"
+        << 0
+        << QByteArrayList{readAsWindows, "\"T (\xC2\xB0"
+                                         "F)\" is read in \xC2\xB0"
+                                         "F and converted to \xC2\xB0"
+                                         "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    QTest::newRow("Windows-1252 asked for, a UTF-8 byte-order mark found")
+        << "\xEF\xBB\xBF" + Header + '\n' + Row + '\n'
+        << windows << QByteArray() << 2
+        << QByteArrayList{"the input begins with a UTF-8 byte-order mark, so it is UTF-8 text: "
+                          "read it without --encoding windows-1252"};
+    QTest::newRow("Ctrl-Z at the end, after the last line end")
+        << Header + '\n' + Row + "\n\x1A" << plain << HeaderOut + '\n' + Computed << 0
+        << QByteArrayList();
+    QTest::newRow("Ctrl-Z at the end of the last row")
+        << Header + "\r\n" + Row + "\x1A" << plain
+        << HeaderOut + "\r\n" + Row + ',' + Results + ",\r\n"
+        << 0 << QByteArrayList();
+    QTest::newRow("rows that lack only fields after their inputs, computed")
+        << sampleHeader + ",Note,Date\nS1," + Row + "\nS2," + Row + ",ok\n"
+        << plain
+        << QByteArray(sampleHeaderOut).replace(",pHs", ",Note,Date,pHs") + "\nS1," + Row + ",,,"
+               + Results + ",\nS2," + Row + ",ok,," + Results + ",\n"
+        << 0 << QByteArrayList();
+    QTest::newRow("header padded with separators")
+        << "T;pH;TDS;Ca.H;Alk;;;;\n" + worked(';') + '\n'
+        << plain
+        << "T;pH;TDS;Ca.H;Alk;;;;;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n" + worked(';')
+               + ";;;;;" + results(';') + ";\n"
+        << 0 << QByteArrayList();
     QTest::newRow("empty input") << QByteArray() << plain << QByteArray() << 2
                                  << QByteArrayList{
                                         QByteArray("the input is empty: there is no header line")};
@@ -365,11 +460,27 @@ void BatchCsvTest::table_data()
         << plain << HeaderOut + "\n25,7.5,\"1,234\",200,150,,,,,,\"" + thousands + "\"\n"
         << 1 << QByteArrayList{OneFailed};
     QTest::newRow("point refused with --decimal-comma")
-        << QByteArray("T;pH;TDS;Ca;Alk\n25;7,5;1.200;200;150\n") << decimalComma
-        << QByteArray("T;pH;TDS;Ca;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n"
+        << QByteArray("T;pH;TDS;Ca.H;Alk\n25;7,5;1.200;200;150\n") << decimalComma
+        << QByteArray("T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n"
                       "25;7,5;1.200;200;150;;;;;;\"TDS: \"\"1.200\"\" holds a point, which is not "
                       "read with --decimal-comma (there it would group thousands): write the "
                       "number without it\"\n")
+        << 1 << QByteArrayList{OneFailed};
+
+    QTest::newRow("thousands comma before a decimal point")
+        << Header + "\n25,7.5,\"1,200.5\",200,150\n"
+        << plain
+        << HeaderOut
+               + "\n25,7.5,\"1,200.5\",200,150,,,,,,\"Run-time error 13: Type mismatch (TDS: "
+                 "\"\"1,200.5\"\"); its comma groups thousands, which is never read: write the "
+                 "number without it\"\n"
+        << 1 << QByteArrayList{OneFailed};
+    QTest::newRow("decimal point with --decimal-comma")
+        << QByteArray("T;pH;TDS;Ca.H;Alk\n25;7.5;500;200;150\n") << decimalComma
+        << QByteArray("T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\n"
+                      "25;7.5;500;200;150;;;;;;\"pH: \"\"7.5\"\" holds a point, which is not read "
+                      "with --decimal-comma: write its decimal mark as a comma, or leave out "
+                      "--decimal-comma\"\n")
         << 1 << QByteArrayList{OneFailed};
 
     // Line ends.
@@ -384,9 +495,11 @@ void BatchCsvTest::table_data()
 
     // Columns.
     QTest::newRow("columns by number")
-        << QByteArray("Sample,a,b,c,d,e\nS1,25,7.5,500,200,150\n")
+        << QByteArray("Sample,a (°C),b,c (mg/L),d (mg/L as CaCO3),e (mg/L as CaCO3)\n"
+                      "S1,25,7.5,500,200,150\n")
         << withColumns({"2", "3", "4", "5", "6"})
-        << "Sample,a,b,c,d,e,pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS1,25,7.5,500,200,150,"
+        << "Sample,a (°C),b,c (mg/L),d (mg/L as CaCO3),e (mg/L as CaCO3),pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\nS1,25,7.5,500,200,150,"
                + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("column number beyond the header")
@@ -394,42 +507,57 @@ void BatchCsvTest::table_data()
         << withColumns({"1", "2", "3", "4", "6"}) << QByteArray() << 2
         << QByteArrayList{"--columns: there is no column 6; the header has 5"};
     QTest::newRow("name with a comma, its unit after it")
-        << QByteArray("T,pH,\"TDS, g/L\",Ca,Alk\n25,7.5,0.5,200,150\n")
-        << withColumns({"T", "pH", "TDS, g/L", "Ca", "Alk"})
-        << "T,pH,\"TDS, g/L\",Ca,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,0.5,200,"
+        << QByteArray("T,pH,\"TDS, g/L\",Ca.H,Alk\n25,7.5,0.5,200,150\n")
+        << withColumns({"T", "pH", "TDS, g/L", "Ca.H", "Alk"})
+        << "T,pH,\"TDS, g/L\",Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,0.5,200,"
            "150,"
                + Results + ",\n"
         << 0 << QByteArrayList{"\"TDS, g/L\" is read in g/L and converted to mg/L × 1000"};
     const QByteArray twoTemperatures = "Temperature (\xC2\xB0"
                                        "C),Temperature (\xC2\xB0"
-                                       "F),pH,TDS,Ca,Alk";
+                                       "F),pH,TDS,Ca.H,Alk";
     QTest::newRow("exact header text picks one of two alike columns")
         << twoTemperatures + "\n25,77,7.5,500,200,150\n"
         << withColumns({"Temperature (\xC2\xB0"
                         "C)",
-                        "pH", "TDS", "Ca", "Alk"})
+                        "pH", "TDS", "Ca.H", "Alk"})
         << twoTemperatures + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,77,7.5,500,200,150,"
                + Results + ",\n"
         << 0 << QByteArrayList();
     QTest::newRow("two alike columns, no exact text")
         << twoTemperatures + "\n25,77,7.5,500,200,150\n"
-        << withColumns({"Temperature", "pH", "TDS", "Ca", "Alk"}) << QByteArray() << 2
+        << withColumns({"Temperature", "pH", "TDS", "Ca.H", "Alk"}) << QByteArray() << 2
         << QByteArrayList{"--columns: more than one column could be \"Temperature\": "
                           "\"Temperature (\xC2\xB0"
                           "C)\" and \"Temperature (\xC2\xB0"
                           "F)\"; give the exact header text or the column's number"};
     Options titled;
     titled.headerLine = 3;
+    Options pastTheEnd;
+    pastTheEnd.headerLine = 3;
+    QTest::newRow("header line past the end")
+        << "Plant A\n" + Header + '\n'
+        << pastTheEnd << QByteArray() << 2
+        << QByteArrayList{"--header-line 3: the input ends before line 3, where the header would "
+                          "be"};
+    Options blankBelow;
+    blankBelow.headerLine = 2;
+    QTest::newRow("header line blank, and the lines after it")
+        << QByteArray("Plant A\n\n  \n,,\n") << blankBelow << QByteArray() << 2
+        << QByteArrayList{"--header-line 2: the lines from 2 on are blank; there is no header"};
     QTest::newRow("title lines above the header skipped")
         << "Plant A, \"east\r\nexported 2024\n" + Header + '\n' + Row + '\n'
         << titled << HeaderOut + '\n' + Computed << 0 << QByteArrayList();
     QTest::newRow("quote in the header, separator still found")
-        << QByteArray("Pipe 5\";T;pH;TDS;Ca;Alk\nP1;25;7.5;500;200;150\n") << plain
-        << "\"Pipe 5\"\"\";T;pH;TDS;Ca;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\nP1;"
+        << QByteArray("Pipe 5\";T;pH;TDS;Ca.H;Alk\nP1;25;7.5;500;200;150\n") << plain
+        << "\"Pipe 5\"\"\";T;pH;TDS;Ca.H;Alk;pHs;pHeq;Ryznar;Langelier;Puckorius;error\nP1;"
                + worked(';') + ';' + results(';') + ";\n"
         << 0 << QByteArrayList();
+
+    addSectionRows();
 }
 
+// In every batching, on one thread or three.
 void BatchCsvTest::table()
 {
     QFETCH(QByteArray, input);
@@ -438,10 +566,14 @@ void BatchCsvTest::table()
     QFETCH(int, status);
     QFETCH(QByteArrayList, messages);
 
-    const Run result = run(input, options);
-    QCOMPARE(result.output, output);
-    QCOMPARE(result.status, status);
-    QCOMPARE(result.messages, messages);
+    for (const std::size_t batchBytes : {1, 7, 64, 32768}) {
+        for (const int threads : {1, 3}) {
+            const Run result = run(input, options, batchBytes, threads);
+            QCOMPARE(result.output, output);
+            QCOMPARE(result.status, status);
+            QCOMPARE(withoutUnitNotice(result.messages), messages);
+        }
+    }
 }
 
 void BatchCsvTest::units_data()
@@ -467,18 +599,18 @@ void BatchCsvTest::units_data()
     const QStringList worked = samples::WorkedExample;
 
     // Each accepted unit gives the window's texts for the converted value.
-    row("°C stated", "T (°C),pH,TDS,Ca,Alk", "25,7.5,500,200,150", plain, worked, "");
-    row("°F", "Temperature (°F),pH,TDS,Ca,Alk", "77,7.5,500,200,150", plain, worked,
+    row("°C stated", "T (°C),pH,TDS,Ca.H,Alk", "25,7.5,500,200,150", plain, worked, "");
+    row("°F", "Temperature (°F),pH,TDS,Ca.H,Alk", "77,7.5,500,200,150", plain, worked,
         "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
-    row("K", "T (K),pH,TDS,Ca,Alk", "298.15,7.5,500,200,150", plain, worked,
+    row("K", "T (K),pH,TDS,Ca.H,Alk", "298.15,7.5,500,200,150", plain, worked,
         "\"T (K)\" is read in K and converted to °C as K − 273.15");
-    row("TDS in ppm", "T,pH,TDS (ppm),Ca,Alk", "25,7.5,500,200,150", plain, worked, "");
-    row("TDS in g/L", "T,pH,TDS [g/L],Ca,Alk", "25,7.5,0.5,200,150", plain, worked,
+    row("TDS in ppm", "T,pH,TDS (ppm),Ca.H,Alk", "25,7.5,500,200,150", plain, worked, "");
+    row("TDS in g/L", "T,pH,TDS [g/L],Ca.H,Alk", "25,7.5,0.5,200,150", plain, worked,
         "\"TDS [g/L]\" is read in g/L and converted to mg/L × 1000");
-    row("conductivity in µS/cm", "T,pH,EC (µS/cm),Ca,Alk", "25,7.5,770,200,150", factor,
+    row("conductivity in µS/cm", "T,pH,EC (µS/cm),Ca.H,Alk", "25,7.5,770,200,150", factor,
         converted({"25", "7.5", "500.5", "200", "150"}),
         "\"EC (µS/cm)\" is a conductivity in µS/cm: TDS is taken as 0.65 × EC, with EC in µS/cm");
-    row("conductivity in mS/cm, by its unit", "T,pH,TDS (mS/cm),Ca,Alk", "25,7.5,0.77,200,150",
+    row("conductivity in mS/cm, by its unit", "T,pH,TDS (mS/cm),Ca.H,Alk", "25,7.5,0.77,200,150",
         factor, converted({"25", "7.5", "500.5", "200", "150"}),
         "\"TDS (mS/cm)\" is a conductivity in mS/cm: TDS is taken as 0.65 × EC, with EC in µS/cm "
         "(1000 × the mS/cm)");
@@ -499,45 +631,48 @@ void BatchCsvTest::units_data()
         "\"Ca (°dH)\" is read in °dH and converted to mg/L as CaCO3 × 17.848");
     row("hardness in °fH", "T,pH,TDS,Ca (°fH),Alk", "25,7.5,500,20,150", plain, worked,
         "\"Ca (°fH)\" is read in °fH and converted to mg/L as CaCO3 × 10");
-    row("alkalinity in meq/L", "T,pH,TDS,Ca,Alk (meq/L)", "25,7.5,500,200,3", plain,
+    row("alkalinity in meq/L", "T,pH,TDS,Ca.H,Alk (meq/L)", "25,7.5,500,200,3", plain,
         converted({"25", "7.5", "500", "200", "150.13035"}),
         "\"Alk (meq/L)\" is read in meq/L and converted to mg/L as CaCO3 × 50.04345");
-    row("alkalinity in mmol/L", "T,pH,TDS,Ca,Alk (mmol/L)", "25,7.5,500,200,3", plain,
+    row("alkalinity in mmol/L", "T,pH,TDS,Ca.H,Alk (mmol/L)", "25,7.5,500,200,3", plain,
         converted({"25", "7.5", "500", "200", "150.13035"}),
         "\"Alk (mmol/L)\" is read in mmol/L and converted to mg/L as CaCO3 × 50.04345");
-    row("alkalinity as HCO3", "T,pH,TDS,Ca,Alk (mg/L as HCO3)", "25,7.5,500,200,183", plain,
+    row("alkalinity as HCO3", "T,pH,TDS,Ca.H,Alk (mg/L as HCO3)", "25,7.5,500,200,183", plain,
         converted({"25", "7.5", "500", "200", "150.089014009256"}),
         "\"Alk (mg/L as HCO3)\" is read in mg/L as HCO3 and converted to mg/L as CaCO3 × "
         "50.04345/61.0168");
-    row("alkalinity in °dH", "T,pH,TDS,Ca,M-Alkalinity (°dH)", "25,7.5,500,200,8.4", plain,
+    row("alkalinity in °dH", "T,pH,TDS,Ca.H,M-Alkalinity (°dH)", "25,7.5,500,200,8.4", plain,
         converted({"25", "7.5", "500", "200", "149.9232"}),
         "\"M-Alkalinity (°dH)\" is read in °dH and converted to mg/L as CaCO3 × 17.848");
-    row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca,Alk", "S1,77,7.5,500,200,150",
-        withColumns({"Temperature (°F)", "pH", "TDS", "Ca", "Alk"}), worked,
-        "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
-    row("total hardness named on purpose", "T,pH,TDS,Hardness,Alk", "25,7.5,500,200,150",
-        withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
+    row("°F named with --columns", "Sample,Temperature (°F),pH,TDS,Ca.H,Alk",
+        "S1,77,7.5,500,200,150", withColumns({"Temperature (°F)", "pH", "TDS", "Ca.H", "Alk"}),
+        worked, "\"Temperature (°F)\" is read in °F and converted to °C as (F − 32) × 5/9");
+    row("total hardness named on purpose", "T,pH,TDS,Hardness (mg/L as CaCO3),Alk",
+        "25,7.5,500,200,150", withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), worked, "");
 
     // Refused before any output.
     const QStringList refused;
-    row("unit not known", "T (°R),pH,TDS,Ca,Alk", "537,7.5,500,200,150", plain, refused,
-        "column \"T (°R)\": the temperature is not read in \"°R\"; it is read in °C, °F or K");
+    row("unit not known", "T (°R),pH,TDS,Ca.H,Alk", "537,7.5,500,200,150", plain, refused,
+        "no column for the temperature: \"T (°R)\" names it, but \"°R\" is not understood. The "
+        "temperature is read in °C, °F or K; a heading is read only when every word of it is "
+        "known (corvane-batch --help lists them): change the heading, or choose the column with "
+        "--columns");
     row("hardness in mg/L of nothing said", "T,pH,TDS,Ca (mg/L),Alk", "25,7.5,500,80,150", plain,
         refused,
         "column \"Ca (mg/L)\": the calcium hardness is not read in \"mg/L\"; it is read in mg/L "
         "as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH or °fH");
-    row("TDS in µS/cm without a factor", "T,pH,TDS (µS/cm),Ca,Alk", "25,7.5,770,200,150", plain,
+    row("TDS in µS/cm without a factor", "T,pH,TDS (µS/cm),Ca.H,Alk", "25,7.5,770,200,150", plain,
         refused,
         "there is no TDS column, and \"TDS (µS/cm)\" is a conductivity: give --tds-factor F to "
         "compute TDS as F × EC, with EC in µS/cm (F is typically 0.55 to 0.7)");
-    row("conductivity without its unit", "T,pH,EC,Ca,Alk", "25,7.5,770,200,150", factor, refused,
-        "column \"EC\": the conductivity needs its unit in the header; it is read in µS/cm or "
-        "mS/cm");
+    row("conductivity without its unit", "T,pH,EC,Ca.H,Alk", "25,7.5,770,200,150", factor, refused,
+        "column \"EC\": the conductivity needs its unit in the header; it is read in µS/cm, "
+        "mS/cm or mS/m");
     row("total hardness", "T,pH,TDS,Hardness,Alk", "25,7.5,500,200,150", plain, refused,
         "no column for the calcium hardness: \"Hardness\" is the total hardness (calcium and "
         "magnesium), not the calcium hardness the calculation takes. Add a column with it, or "
         "name that column with --columns if it is meant");
-    row("P-alkalinity", "T,pH,TDS,Ca,Alkalinity (P)", "25,7.5,500,200,150", plain, refused,
+    row("P-alkalinity", "T,pH,TDS,Ca.H,Alkalinity (P)", "25,7.5,500,200,150", plain, refused,
         "no column for the M-alkalinity: \"Alkalinity (P)\" is the P-alkalinity, not the "
         "M-alkalinity the calculation takes. Add a column with it, or name that column with "
         "--columns if it is meant");
@@ -555,22 +690,439 @@ void BatchCsvTest::units()
     QFETCH(QByteArrayList, messages);
 
     const Run result = run(header + '\n' + row + '\n', options);
-    QCOMPARE(result.messages, messages);
+    QCOMPARE(withoutUnitNotice(result.messages), messages);
     if (texts.isEmpty()) {
         QCOMPARE(result.status, 2);
         QCOMPARE(result.output, QByteArray());
         return;
     }
-    MemoryFieldStore store;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        store.setText(samples::InputBoxes[i], texts[i]);
-    IndexCalculator::run(store);
-    QStringList results;
-    for (const QString &box : samples::ResultBoxes)
-        results << store.text(box);
     QCOMPARE(result.status, 0);
     QCOMPARE(result.output.mid(result.output.indexOf('\n') + 1),
-             row + ',' + results.join(u',').toUtf8() + ",\n");
+             row + ',' + resultsFor(texts) + ",\n");
+}
+
+// The five results of the calculation on five values in the window's units.
+QList<double> windowResults(const QList<double> &values)
+{
+    MemoryFieldStore store;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        store.setText(samples::InputBoxes[i], QString::number(values[i], 'g', 15));
+    IndexCalculator::run(store);
+    QList<double> results;
+    for (const QString &box : samples::ResultBoxes)
+        results << store.text(box).toDouble();
+    return results;
+}
+
+// The five results of the first row of a run's output, after `skip` fields.
+QList<double> outputResults(const QByteArray &output, qsizetype skip)
+{
+    const QByteArray row = output.split('\n').value(1);
+    const char separator = row.contains('\t') ? '\t' : row.count(';') > row.count(',') ? ';' : ',';
+    QList<double> results;
+    for (const QByteArray &field : row.split(separator).mid(skip, 5))
+        results << field.toDouble();
+    return results;
+}
+
+bool close(const QList<double> &a, const QList<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!(std::abs(a[i] - b[i]) <= 1e-9 * std::max(1.0, std::abs(b[i]))))
+            return false;
+    }
+    return true;
+}
+
+// Headings as labs, LIMS exports and spreadsheets write them: read as the
+// table says, in the window's units, or refused before any output with a
+// message that says why. None is read in a wrong unit.
+void BatchCsvTest::headings_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<Options>("options");
+    // The five values in the window's units the row must be read as, or
+    // none when the run must stop.
+    QTest::addColumn<QList<double>>("values");
+    // A message that must be among those on standard error.
+    QTest::addColumn<QByteArray>("message");
+
+    const Options plain;
+    Options factor;
+    factor.tdsFactor = 0.65;
+    const Options byNumber = withColumns({"1", "2", "3", "4", "5"});
+    Options semicolon;
+    semicolon.separator = ';';
+    const QList<double> worked{25, 7.5, 500, 200, 150};
+    const QList<double> refused;
+    auto row = [](const char *name, const QByteArray &input, const Options &options,
+                  const QList<double> &values, const QByteArray &message) {
+        QTest::newRow(name) << input << options << values << message;
+    };
+
+    // --columns chooses columns, never units.
+    row("°F after a blank, by number", "Temp °F,pH,TDS,Ca.H,Alk\n77,7.5,500,200,150", byNumber,
+        worked, "\"Temp °F\" is read in °F and converted to °C as (F − 32) × 5/9");
+    row("°F after a blank, by name", "Temp °F,pH,TDS,Ca.H,Alk\n77,7.5,500,200,150", plain, worked,
+        "");
+    row("g/L, meq/L and °dH after a blank", "T,pH,TDS g/L,Ca °dH,Alk meq/L\n25,7.5,0.5,11.2,3",
+        byNumber, {25, 7.5, 500, 199.8976, 150.13035}, "");
+    row("a chosen name's words need not be known",
+        "Temp-Messung (°F),pH-Wert Probe 3,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (ppm CaCO3)\n"
+        "77,7.5,500,200,150",
+        byNumber, worked, "");
+    // A chosen heading without a unit: only a pH, or a name that settles it.
+    row("a chosen T, Ca.H and Alk settle their units", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
+        byNumber, worked, "");
+    row("a chosen name that settles no unit", "a,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused,
+        "column \"a\": chosen by --columns as the temperature, but its heading gives no unit, and "
+        "its name does not settle one: state the unit in the header, as \"a (°C)\" (the "
+        "temperature is read in °C, °F or K)");
+    row("a chosen TDS of another name", "T,pH,Solids,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused, "state the unit in the header, as \"Solids (mg/L)\"");
+    row("a chosen T with a word not known", "T max,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber,
+        refused, "as \"T max (°C)\"");
+    row("a chosen name of another quantity", "T,pH,TDS,Alk,Alk2\n25,7.5,500,200,150", byNumber,
+        refused, "column \"Alk\": chosen by --columns as the calcium hardness");
+    row("a chosen total hardness without a unit", "T,pH,TDS,Hardness,Alk\n25,7.5,500,200,150",
+        withColumns({"T", "pH", "TDS", "Hardness", "Alk"}), refused,
+        "as \"Hardness (mg/L as CaCO3)\"");
+    row("a chosen pH of any name", "T,Acidity,TDS,Ca.H,Alk\n25,7.5,500,200,150", byNumber, worked,
+        "");
+    row("a chosen heading's unit must be known", "T,pH,TDS,Ca.H,Alk (meq/L max)\n25,7.5,500,200,3",
+        byNumber, refused, "column \"Alk (meq/L max)\": its unit is not understood (\"max\")");
+    row("a chosen bare Ca needs its unit", "Temp °F,pH,TDS,Ca,Alk\n77,7.5,500,200,150", byNumber,
+        refused, "\"Ca (mg/L as Ca)\"");
+    row("blanks in the column list", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
+        withColumns({" 1", "2 ", " 3 ", "4", "5"}), worked, "");
+    row("element in words, chosen",
+        "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
+        "25,7.5,500,80.1,150",
+        byNumber, refused, "the calcium hardness is not read in \"milligrams per liter\"");
+    row("element in words, by name",
+        "T,pH,TDS,\"Calcium, water, filtered, milligrams per liter\",Alk\n"
+        "25,7.5,500,80.1,150",
+        plain, refused, "the calcium hardness is not read in \"milligrams per liter\"");
+
+    // No unit, no guess.
+    row("bare Ca", "T,pH,TDS,Ca,Alk\n25,7.5,500,80.1,150", plain, refused,
+        "column \"Ca\": the calcium hardness needs its unit in the header: for calcium as the "
+        "element write \"Ca (mg/L as Ca)\", for calcium hardness as CaCO3 \"Ca.H\" or \"Ca (mg/L "
+        "as CaCO3)\"");
+    row("bare Calcium", "T,pH,TDS,Calcium,Alk\n25,7.5,500,80.1,150", plain, refused,
+        "column \"Calcium\": the calcium hardness needs its unit");
+    row("Ca with its unit", "T,pH,TDS,Ca (mg/L as Ca),Alk\n25,7.5,500,80.1,150", plain,
+        {25, 7.5, 500, 80.1 * 100.0869 / 40.078, 150}, "");
+    row("TAC without a unit", "T,pH,TDS,Ca.H,TAC\n25,7.5,500,200,15", plain, refused,
+        "write \"TAC (°f)\"");
+    row("TCa without a unit", "T,pH,TDS,TCa,Alk\n25,7.5,500,20,150", plain, refused,
+        "write \"TAC (°f)\"");
+    row("KS4.3 without a unit", "T;pH;TDS;Ca.H;KS4.3\n25;7.5;500;200;3", plain, refused,
+        "write \"KS4.3 (mmol/L)\"");
+    row("columns without a unit named", "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked,
+        Unitless
+            + "\"T\" in °C, \"TDS\" in mg/L, \"Ca.H\" in mg/L as CaCO3, \"Alk\" in mg/L as "
+              "CaCO3");
+
+    // Spellings that were refused for nothing.
+    for (const char *qualifier : {"SU", "s.u.", "units", "lab", "field"}) {
+        const QByteArray heading = "pH (" + QByteArray(qualifier) + ')';
+        QTest::addRow("pH (%s)", qualifier) << "T," + heading + ",TDS,Ca.H,Alk\n25,7.5,500,200,150"
+                                            << plain << worked << QByteArray();
+    }
+    row("pH in a unit of another quantity", "T,pH (mg/L),TDS,Ca.H,Alk\n25,7.5,500,200,150", plain,
+        refused, "column \"pH (mg/L)\": the pH has no unit, and \"mg/L\" is not one of the words");
+    row("French degrees", "T,pH,TDS,Ca.H (°f),TAC (°f)\n25,7.5,500,20,15", plain, worked,
+        "\"TAC (°f)\" is read in °fH and converted to mg/L as CaCO3 × 10");
+    row("°fH for alkalinity, °d for hardness", "T,pH,TDS,Ca (°d),Alk (°fH)\n25,7.5,500,11.2,15",
+        plain, {25, 7.5, 500, 199.8976, 150}, "");
+    row("as CaCO3 before the unit",
+        "Temp (oC),pH,TDS,Ca as CaCO3 (mg/L),\"Alkalinity, total (mg/L as CaCO3)\"\n"
+        "25,7.5,500,200,150",
+        plain, worked, "");
+    row("degrees Celsius in words",
+        "\"Temperature, degrees Celsius\",pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
+    row("oF", "Temp (oF),pH,TDS,Ca.H,Alk\n77,7.5,500,200,150", plain, worked, "");
+    row("Fahrenheit in words is no French degree",
+        "T,pH,TDS,Ca (degrees Fahrenheit),Alk\n"
+        "25,7.5,500,20,150",
+        plain, refused, "is not read in \"degrees Fahrenheit\"");
+    row("mS/m", "T,pH,EC (mS/m),Ca.H,Alk\n25,7.5,77,200,150", factor, {25, 7.5, 500.5, 200, 150},
+        "(10 × the mS/m)");
+    row("µmhos/cm at 25 °C",
+        "T,pH,Specific conductance @ 25 °C (µmhos/cm),Ca.H,Alk\n25,7.5,770,200,150", factor,
+        {25, 7.5, 500.5, 200, 150}, "");
+    row("German",
+        "Temperatur;pH-Wert;TDS;Calciumhärte (mg/l CaCO3);Säurekapazität KS4,3 (mmol/l)\n"
+        "25;7.5;500;200;3",
+        plain, {25, 7.5, 500, 200, 150.13035}, "");
+    row("French", "Température;pH;TDS;Dureté calcique (°f);TAC (°f)\n25;7.5;500;20;15", plain,
+        worked, "");
+    row("Spanish",
+        "Temperatura,pH,TDS,Dureza cálcica (mg/L as CaCO3),Alcalinidad total (mg/L as "
+        "CaCO3)\n25,7.5,500,200,150",
+        plain, worked, "");
+    row("Italian",
+        "Temperatura;pH;TDS;Durezza calcica (mg/L CaCO3);Alcalinità totale (meq/L)\n"
+        "25;7.5;500;200;3",
+        plain, {25, 7.5, 500, 200, 150.13035}, "");
+    row("Dutch",
+        "Temperatuur;pH;TDS;Calciumhardheid (mmol/l);Alkaliniteit (mmol/l)\n"
+        "25;7.5;500;2;3",
+        plain, {25, 7.5, 500, 200.1738, 150.13035}, "");
+
+    // The window's own captions, as its labels and its accessible names
+    // write them.
+    row("the window's captions",
+        "Tempreture                                               ' C;"
+        "PH =  (   -LOG[H+]   )                                ---;"
+        "Total Disolved Solids                                ppm (mg / lit);"
+        "Calcium Hardness @ CaCo3                    ppm (mg / lit);"
+        "M-Alkalinity @ CaCO3                              ppm (mg / lit)\n25;7.5;500;200;150",
+        plain, worked, "");
+    row("the window's accessible names",
+        "Temperature, °C;pH;\"Total dissolved solids, mg/L\";\"Calcium hardness as CaCO3, "
+        "mg/L\";\"M-alkalinity as CaCO3, mg/L\"\n25;7.5;500;200;150",
+        semicolon, worked, "");
+    row("the window's conductivity caption",
+        "T,pH,Electrical Conductivity (EC)                      micro simens/cm  ,Ca.H,Alk\n"
+        "25,7.5,770,200,150",
+        factor, {25, 7.5, 500.5, 200, 150}, "");
+    row("one unit in two spellings that disagree",
+        "T,pH,TDS g/L (mg/L),Ca.H,Alk\n25,7.5,500,200,150", plain, refused,
+        "the TDS is not read in");
+
+    // Every word understood, or no candidate.
+    row("a word not understood", "T max,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, refused,
+        "no column for the temperature: \"T max\" names it, but \"max\" is not understood");
+    row("a unit not understood", "T (°R),pH,TDS,Ca.H,Alk\n537,7.5,500,200,150", plain, refused,
+        "\"°R\" is not understood. The temperature is read in °C, °F or K");
+    row("result headings are never inputs",
+        "Sample,pHs (SM),T,pH,TDS,Ca.H,Alk,Langelier\nS1,9,25,7.5,500,200,150,3", plain, worked,
+        "");
+
+    // Advice that points at the fix.
+    row("names below title lines", "Plant A\nexported 2024\nT,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150",
+        plain, refused, "the names are on line 3: give --header-line 3");
+    row("a header that splits both ways",
+        "Temp, °C;pH, SU;TDS, mg/L;Ca.H, mg/L CaCO3;Alk, mg/L CaCO3\n25;7.5;500;200;150", plain,
+        refused, "give --separator semicolon");
+}
+
+void BatchCsvTest::headings()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(Options, options);
+    QFETCH(QList<double>, values);
+    QFETCH(QByteArray, message);
+
+    const Run result = run(input + '\n', options);
+    if (!message.isEmpty()) {
+        QVERIFY2(std::any_of(result.messages.begin(), result.messages.end(),
+                             [&](const QByteArray &m) { return m.contains(message); }),
+                 result.messages.join('\n').constData());
+    }
+    if (values.isEmpty()) {
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.output, QByteArray());
+        QCOMPARE(result.messages.size(), 1);
+        return;
+    }
+    QCOMPARE(result.status, 0);
+    // The row's own fields hold no separator, nor do the results.
+    const QByteArray row = result.output.split('\n').value(1);
+    const qsizetype fields = row.count(row.count(';') > row.count(',') ? ';' : ',') + 1;
+    const QList<double> got = outputResults(result.output, fields - 6);
+    const QList<double> expected = windowResults(values);
+    QVERIFY2(close(got, expected), result.output.constData());
+}
+
+// Random headings around known names and units, from a fixed seed: a run
+// either reads every input as this test's own table says, or stops before
+// any output. The table here is written apart from the program's.
+void BatchCsvTest::randomHeadings()
+{
+    struct Name
+    {
+        const char *text;
+        bool needsUnit;
+    };
+    struct UnitCase
+    {
+        const char *text;
+        // The value in the window's unit is the value times `scale` plus
+        // `offset`.
+        double scale;
+        double offset;
+    };
+    const std::array<std::vector<Name>, 5> names = {{
+        {{"T", false},
+         {"Temp", false},
+         {"Temperature", false},
+         {"Temperatur", false},
+         {"Température", false}},
+        {{"pH", false}},
+        {{"TDS", false}, {"Total dissolved solids", false}},
+        {{"Ca.H", false},
+         {"Calcium hardness", false},
+         {"Ca", true},
+         {"Calcium", true},
+         {"Calciumhärte", true},
+         {"TCa", true}},
+        {{"Alk", false},
+         {"M-Alkalinity", false},
+         {"Total alkalinity", false},
+         {"TAC", true},
+         {"KS4.3", true}},
+    }};
+    const std::array<std::vector<UnitCase>, 5> units = {{
+        {{"°C", 1, 0}, {"°F", 5.0 / 9, -160.0 / 9}, {"K", 1, -273.15}, {"degrees Celsius", 1, 0}},
+        {},
+        {{"mg/L", 1, 0}, {"ppm", 1, 0}, {"g/L", 1000, 0}},
+        {{"mg/L as CaCO3", 1, 0},
+         {"mg/L as Ca", 100.0869 / 40.078, 0},
+         {"mmol/L", 100.0869, 0},
+         {"meq/L", 50.04345, 0},
+         {"°dH", 17.848, 0},
+         {"°f", 10, 0}},
+        {{"mg/L as CaCO3", 1, 0},
+         {"mg/L as HCO3", 50.04345 / 61.0168, 0},
+         {"meq/L", 50.04345, 0},
+         {"mmol/L", 50.04345, 0},
+         {"°fH", 10, 0}},
+    }};
+    // Units that belong to another quantity than the column's.
+    const std::array<std::vector<const char *>, 5> wrongUnits = {{
+        {"mg/L", "meq/L"},
+        {"mg/L", "°C"},
+        {"°C", "mmol/L", "µS/cm x"},
+        {"mg/L", "°C", "g/L"},
+        {"mg/L", "K"},
+    }};
+    const std::vector<const char *> qualifiers
+        = {"water", "raw", "lab", "field", "measured", "filtered", "treated", "sample"};
+    const std::vector<const char *> noise
+        = {"max", "min", "of", "mean", "Probe2", "approx", "#", "Ca2+", "x", "per", "3", "avg"};
+    const std::vector<const char *> others
+        = {"Sample", "Date", "Note", "pHs", "Langelier", "Site", "Operator", "pHs (SM)"};
+    const std::array<double, 5> window = {25, 7.5, 500, 200, 150};
+
+    QRandomGenerator random(20261214);
+    auto pick = [&random](const auto &list) { return list[random.bounded(int(list.size()))]; };
+    int computed = 0;
+    int stopped = 0;
+    for (int run_ = 0; run_ < 400; ++run_) {
+        QList<QByteArray> headings;
+        QList<QByteArray> fields;
+        bool readable = true;
+        for (std::size_t q = 0; q < 5; ++q) {
+            const Name name = pick(names[q]);
+            QByteArray heading = name.text;
+            if (random.bounded(3) == 0)
+                heading += ' ' + QByteArray(pick(qualifiers));
+            bool noisy = random.bounded(15) == 0;
+            if (noisy)
+                heading += ' ' + QByteArray(pick(noise));
+            double scale = 1;
+            double offset = 0;
+            // No unit, a unit of the quantity, or one of another.
+            const int draw = units[q].empty() ? 0 : random.bounded(16);
+            const int unitChoice = draw < 6 ? 0 : draw < 15 ? 1 : 3;
+            QByteArray unit;
+            if (unitChoice == 1) {
+                const UnitCase &u = pick(units[q]);
+                unit = u.text;
+                scale = u.scale;
+                offset = u.offset;
+            } else if (unitChoice == 3) {
+                unit = pick(wrongUnits[q]);
+                readable = false;
+            } else if (name.needsUnit) {
+                readable = false;
+            }
+            if (!unit.isEmpty()) {
+                if (random.bounded(15) == 0) {
+                    unit += ' ' + QByteArray(pick(noise));
+                    noisy = true;
+                }
+                switch (random.bounded(4)) {
+                case 0:
+                    heading += " (" + unit + ')';
+                    break;
+                case 1:
+                    heading += " [" + unit + ']';
+                    break;
+                case 2:
+                    heading += ", " + unit;
+                    break;
+                default:
+                    heading += ' ' + unit;
+                    break;
+                }
+            }
+            readable = readable && !noisy;
+            headings << heading;
+            fields << QByteArray::number((window[q] - offset) / scale, 'g', 17);
+        }
+        // Columns that name no input, at random places.
+        const int extra = random.bounded(3);
+        for (int i = 0; i < extra; ++i) {
+            const auto at = random.bounded(int(headings.size() + 1));
+            headings.insert(at, pick(others));
+            fields.insert(at, "9");
+        }
+        const QByteArray input = headings.join('\t') + '\n' + fields.join('\t') + '\n';
+
+        const Run result = run(input, Options());
+        if (!readable) {
+            QVERIFY2(result.status == 2 && result.output.isEmpty(), input.constData());
+            ++stopped;
+            continue;
+        }
+        QVERIFY2(result.status == 0, (input + result.messages.join('\n')).constData());
+        const QList<double> expected
+            = windowResults({window[0], window[1], window[2], window[3], window[4]});
+        QVERIFY2(close(outputResults(result.output, headings.size()), expected),
+                 (input + result.output).constData());
+        ++computed;
+    }
+    // Both outcomes were tried, many times.
+    QVERIFY2(computed > 50 && stopped > 50,
+             qPrintable(QStringLiteral("%1 computed, %2 stopped").arg(computed).arg(stopped)));
+}
+
+// The batch reference lists the names, qualifiers and units read as the
+// table the program reads them by: the block between its two markers is
+// vocabularyMarkdown(), so that the two cannot drift. On a difference the
+// block as it should be is written beside the test, to be pasted in.
+void BatchCsvTest::referenceListsTheTable()
+{
+    const QString begin = QStringLiteral("<!-- The headings table, from batch/Headings.cpp -->\n");
+    const QString end = QStringLiteral("<!-- End of the headings table -->");
+    QString reference;
+    for (const char *name : {"docs/batch.md", "README.md"}) {
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/") + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            reference = QString::fromUtf8(file.readAll());
+            if (reference.contains(begin))
+                break;
+        }
+    }
+    const qsizetype from = reference.indexOf(begin);
+    const qsizetype to = reference.indexOf(end, from);
+    QVERIFY2(from >= 0 && to > from, "the batch reference has no headings table");
+    const QString shown = reference.mid(from + begin.size(), to - from - begin.size());
+    const QString table = QLatin1Char('\n') + batch::vocabularyMarkdown() + QLatin1Char('\n');
+    if (shown != table) {
+        QFile expected(QStringLiteral("headings-table.md"));
+        if (expected.open(QIODevice::WriteOnly))
+            expected.write(table.toUtf8());
+        QFAIL("the headings table of the batch reference is not the program's: see "
+              "headings-table.md in the test's folder");
+    }
 }
 
 // The Standard Methods columns of one row: the five texts, or none, and
@@ -612,7 +1164,7 @@ void BatchCsvTest::standardMethods_data()
     for (const QString &text : workedShown)
         commaShown << QString(text).replace(u'.', u',');
     QTest::newRow("worked example, decimal comma")
-        << QByteArray("T;pH;TDS;Ca;Alk") << QByteArray("25;7,5;500;200;150") << decimalComma
+        << QByteArray("T;pH;TDS;Ca.H;Alk") << QByteArray("25;7,5;500;200;150") << decimalComma
         << commaShown << QByteArray() << QByteArray();
     QTest::newRow("°F, g/L and meq/L, converted first")
         << QByteArray("T (°F),pH,TDS (g/L),Ca (meq/L),Alk (meq/L)") << QByteArray("77,7.5,0.5,4,3")
@@ -621,8 +1173,8 @@ void BatchCsvTest::standardMethods_data()
         << Header << QByteArray("95,7.5,500,200,150") << plain << none << QByteArray()
         << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
     QTest::newRow("200 °F, above 90 °C once converted")
-        << QByteArray("T (°F),pH,TDS,Ca,Alk") << QByteArray("200,7.5,500,200,150") << plain << none
-        << QByteArray()
+        << QByteArray("T (°F),pH,TDS,Ca.H,Alk") << QByteArray("200,7.5,500,200,150") << plain
+        << none << QByteArray()
         << QByteArray("Standard Methods: the temperature is outside 0 to 90 degrees Celsius");
     QTest::newRow("TDS above 20000")
         << Header << QByteArray("25,7.5,20001,200,150") << plain << none << QByteArray()
@@ -635,8 +1187,8 @@ void BatchCsvTest::standardMethods_data()
         << tdsRefused << tdsRefused;
     QTest::newRow("hardness 0: both refuse it, both say so")
         << Header << QByteArray("25,7.5,500,0,150") << plain << none
-        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca: \"\"0\"\")\"")
-        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca: \"\"0\"\"); "
+        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca.H: \"\"0\"\")\"")
+        << QByteArray("\"Run-time error 5: Invalid procedure call or argument (Ca.H: \"\"0\"\"); "
                       "Standard Methods: the calcium hardness is not above 0\"");
     QTest::newRow("pH missing, said once")
         << Header << QByteArray("25,,500,200,150") << plain << none << pHRefused << pHRefused;
@@ -681,6 +1233,102 @@ void BatchCsvTest::standardMethods()
     QCOMPARE(both.status, error.isEmpty() ? 0 : 1);
 }
 
+// Tables pasted one under the other: each header starts a section whose rows
+// are read by its own columns and units. Rows of table().
+static void addSectionRows()
+{
+    const Options plain;
+    const QByteArray header = "Sample,T,pH,TDS,Ca.H,Alk";
+    const QByteArray headerOut = header + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\n";
+    const QByteArray first = header + "\nS1," + Row + '\n';
+    const QByteArray firstOut = headerOut + "S1," + Computed;
+    const QByteArray newHeader = "line 3: a new header: the rows under it are read by its columns";
+    const QByteArray stops = "line 3: a new header that cannot be used, so the run stops here: ";
+
+    const QByteArray fahrenheit = "Sample,pH,T (\xC2\xB0"
+                                  "F),TDS,Ca.H,Alk";
+    QTest::newRow("columns shuffled and in °F")
+        << first + fahrenheit + "\nS2,7.5,77,500,200,150\nS3,7.5,77,500,200,150\n"
+        << plain
+        << firstOut + fahrenheit
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS2,7.5,77,500,200,150," + Results
+               + ",\nS3,7.5,77,500,200,150," + Results + ",\n"
+        << 0
+        << QByteArrayList{newHeader, "line 3: \"T (\xC2\xB0"
+                                     "F)\" is read in \xC2\xB0"
+                                     "F and converted to \xC2\xB0"
+                                     "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    QTest::newRow("the same header again")
+        << first + first << plain << firstOut + firstOut << 0 << QByteArrayList{newHeader};
+    QTest::newRow("fewer columns below")
+        << QByteArray(header + ",Note\nS1," + Row + ",ok\nT,pH,TDS,Ca.H,Alk\n" + Row + '\n')
+        << plain
+        << header + ",Note,pHs,pHeq,Ryznar,Langelier,Puckorius,error\nS1," + Row + ",ok," + Results
+               + ",\nT,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n" + Computed
+        << 0 << QByteArrayList{newHeader};
+    const QByteArray notANumber = ",,,,,,\"Run-time error 13: Type mismatch (TDS: \"\"";
+    QTest::newRow("rows of n/a and ND are rows of data")
+        << header + "\nS1,n/a,n/a,n/a,n/a,n/a\nS2,ND,ND,ND,ND,ND\nS3," + Row + '\n'
+        << plain
+        << headerOut + "S1,n/a,n/a,n/a,n/a,n/a" + notANumber + "n/a\"\")\"\nS2,ND,ND,ND,ND,ND"
+               + notANumber + "ND\"\")\"\nS3," + Computed
+        << 1 << QByteArrayList{"2 of 3 rows failed; the error column tells why"};
+    QTest::newRow("a number where an input was: a row of data")
+        << first + "S2,25,pH,TDS,Ca.H,Alk\n"
+        << plain << firstOut + "S2,25,pH,TDS,Ca.H,Alk" + notANumber + "TDS\"\")\"\n"
+        << 1 << QByteArrayList{Failed};
+    const Options chosen = withColumns({"Temp", "Acid", "Solids", "Hard", "MAlk"});
+    QTest::newRow("columns chosen by name, found again below")
+        << QByteArray("Temp,Acid,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3)\n"
+                      "25,7.5,500,200,150\n"
+                      "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3)\n"
+                      "500,25,7.5,200,150\n")
+        << chosen
+        << "Temp,Acid,Solids (mg/L),Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\n"
+               + Computed
+               + "Solids (mg/L),Temp,Acid,Hard (mg/L as CaCO3),MAlk (mg/L as CaCO3),pHs,pHeq,"
+                 "Ryznar,Langelier,Puckorius,error\n"
+                 "500,25,7.5,200,150,"
+               + Results + ",\n"
+        << 0 << QByteArrayList{newHeader};
+
+    // Refused: the rows above are written, none below.
+    QTest::newRow("a unit not read")
+        << first + "Sample,T (\xC2\xB0R),pH,TDS,Ca.H,Alk\nS2,537,7.5,500,200,150\n"
+        << plain << firstOut << 2
+        << QByteArrayList{stops
+                          + "no column for the temperature: \"T (\xC2\xB0R)\" names it, but "
+                            "\"\xC2\xB0R\" is not understood. The temperature is read in \xC2\xB0"
+                            "C, \xC2\xB0"
+                            "F or K; a heading is read only when every word of it is known "
+                            "(corvane-batch --help lists them): change the heading, or choose "
+                            "the column with --columns"};
+    QTest::newRow("not well-formed")
+        << first + "\"Sample\"x,T,pH,TDS,Ca.H,Alk\nS2," + Row + '\n'
+        << plain << firstOut << 2
+        << QByteArrayList{stops
+                          + "a header here is not well-formed CSV (a quote is not closed "
+                            "where it should be)"};
+    Options factor;
+    factor.tdsFactor = 0.65;
+    QTest::newRow("--tds-factor, and TDS below")
+        << QByteArray("T,pH,EC (\xC2\xB5S/cm),Ca.H,Alk\n25,7.5,770,200,150\n"
+                      "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n")
+        << factor
+        << QByteArray("T,pH,EC (\xC2\xB5S/cm),Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+                      "25,7.5,770,200,150,")
+               + resultsFor(samples::strings({"25", "7.5", "500.5", "200", "150"})) + ",\n"
+        << 2
+        << QByteArrayList{"\"EC (\xC2\xB5S/cm)\" is a conductivity in \xC2\xB5S/cm: TDS is "
+                          "taken as 0.65 \xC3\x97 EC, with EC in \xC2\xB5S/cm",
+                          stops
+                              + "--tds-factor computes TDS from a conductivity, but the column "
+                                "read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm "
+                                "or mS/cm): leave --tds-factor out, or choose a conductivity "
+                                "column with --columns"};
+}
+
 // A table of good and failed rows, in converted units, gives what it gave
 // before there was a --standard-methods option, byte for byte; with the
 // option, the same rows on the same threads give the same bytes in every
@@ -709,7 +1357,7 @@ void BatchCsvTest::defaultOutputUnchanged()
 // give the same bytes.
 void BatchCsvTest::sameWhateverTheBatchesAndThreads()
 {
-    QByteArray input = "\xEF\xBB\xBFSample,T,pH,TDS,Ca,Alk\r\n";
+    QByteArray input = "\xEF\xBB\xBFSample,T,pH,TDS,Ca.H,Alk\r\n";
     for (int i = 0; i < 40; ++i) {
         input += "S" + QByteArray::number(i) + ",\"" + QByteArray::number(5 + i) + "\",7.5,"
                  + QByteArray::number(100 + 37 * i) + ",200,150\r\n";

@@ -72,12 +72,17 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-const QByteArray Good = "T,pH,TDS,Ca,Alk\n25,7.5,500,200,150\n";
-const QByteArray GoodOut = "T,pH,TDS,Ca,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
-                           "200,150,"
-                           + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
+const QByteArray Good = "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n";
+const QByteArray GoodOut
+    = "T,pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n25,7.5,500,"
+      "200,150,"
+      + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n";
 const QByteArray OneBad = Good + "25,7.5,none,200,150\n";
 const QByteArray NoInputs = "T,pH,TDS\n25,7.5,500\n";
+// Standard error on reading Good: the columns without a unit.
+const QByteArray GoodNotice
+    = "corvane-batch: no unit in the header, so read in the calculation's unit: \"T\" in °C, "
+      "\"TDS\" in mg/L, \"Ca.H\" in mg/L as CaCO3, \"Alk\" in mg/L as CaCO3\n";
 
 } // namespace
 
@@ -90,6 +95,7 @@ private slots:
     void exitStatus();
     void outputFileAppearsWhole_data();
     void outputFileAppearsWhole();
+    void refusedRunLeavesOutputFileAlone_data();
     void refusedRunLeavesOutputFileAlone();
     void outputFiles_data();
     void outputFiles();
@@ -106,19 +112,20 @@ void BatchProgramTest::exitStatus_data()
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("every row computed") << QStringList() << Good << 0 << GoodOut << QByteArray();
+    QTest::newRow("every row computed") << QStringList() << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("- is standard input")
-        << QStringList{u"-"_s} << Good << 0 << GoodOut << QByteArray();
+        << QStringList{u"-"_s} << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("a row failed")
         << QStringList() << OneBad << 1
         << GoodOut
                + "25,7.5,none,200,150,,,,,,\"Run-time error 13: Type mismatch (TDS: "
                  "\"\"none\"\")\"\n"
-        << QByteArray("corvane-batch: 1 of 2 rows failed; the error column tells why\n");
+        << GoodNotice + "corvane-batch: 1 of 2 rows failed; the error column tells why\n";
     QTest::newRow("no input columns")
         << QStringList() << NoInputs << 2 << QByteArray()
-        << QByteArray("corvane-batch: no column for the calcium hardness (Ca, Ca.H, Calcium or "
-                      "Calcium hardness), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
+        << QByteArray("corvane-batch: no column for the calcium hardness (Ca.H, CaH, Ca hardness "
+                      "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity "
+                      "(Alk, M.Alk., Alkalinity, "
                       "M-Alkalinity or Total alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
                       "name the columns with --columns\n");
     QTest::newRow("unknown option")
@@ -136,24 +143,52 @@ void BatchProgramTest::exitStatus_data()
                       "--help)\n");
     QTest::newRow("columns by number and quoted name")
         << QStringList{u"--columns"_s, uR"(1,2,"TDS, mg/L",4,5)"_s}
-        << QByteArray("T,pH,\"TDS, mg/L\",Ca,Alk\n25,7.5,500,200,150\n") << 0
-        << "T,pH,\"TDS, mg/L\",Ca,Alk" + GoodOut.mid(15) << QByteArray();
+        << QByteArray("T,pH,\"TDS, mg/L\",Ca.H,Alk\n25,7.5,500,200,150\n") << 0
+        << "T,pH,\"TDS, mg/L\",Ca.H,Alk" + GoodOut.mid(17)
+        << QByteArray(GoodNotice).replace("\"TDS\" in mg/L, ", "");
+    QTest::newRow("blanks in the column list")
+        << QStringList{u"--columns"_s, u"1, 2, 3, 4, 5"_s} << Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("a unit converted, and told")
-        << QStringList() << QByteArray("T (K),pH,TDS,Ca,Alk\n298.15,7.5,500,200,150\n") << 0
-        << "T (K),pH,TDS,Ca,Alk" + GoodOut.mid(15).replace("\n25,", "\n298.15,")
-        << QByteArray("corvane-batch: \"T (K)\" is read in K and converted to °C as K − 273.15\n");
+        << QStringList() << QByteArray("T (K),pH,TDS,Ca.H,Alk\n298.15,7.5,500,200,150\n") << 0
+        << "T (K),pH,TDS,Ca.H,Alk" + GoodOut.mid(17).replace("\n25,", "\n298.15,")
+        << "corvane-batch: \"T (K)\" is read in K and converted to °C as K − 273.15\n"
+               + QByteArray(GoodNotice).replace("\"T\" in °C, ", "");
     QTest::newRow("title lines skipped") << QStringList{u"--header-line"_s, u"2"_s}
-                                         << "Plant A\n" + Good << 0 << GoodOut << QByteArray();
+                                         << "Plant A\n" + Good << 0 << GoodOut << GoodNotice;
     QTest::newRow("TDS from a conductivity")
         << QStringList{u"--tds-factor"_s, u"0.5"_s}
-        << QByteArray("T,pH,EC (mS/cm),Ca,Alk\n25,7.5,1,200,150\n") << 0
-        << "T,pH,EC (mS/cm),Ca,Alk" + GoodOut.mid(15).replace("\n25,7.5,500,", "\n25,7.5,1,")
+        << QByteArray("T,pH,EC (mS/cm),Ca.H,Alk\n25,7.5,1,200,150\n") << 0
+        << "T,pH,EC (mS/cm),Ca.H,Alk" + GoodOut.mid(17).replace("\n25,7.5,500,", "\n25,7.5,1,")
         << QByteArray("corvane-batch: \"EC (mS/cm)\" is a conductivity in mS/cm: TDS is taken as "
-                      "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n");
+                      "0.5 × EC, with EC in µS/cm (1000 × the mS/cm)\n")
+               + QByteArray(GoodNotice).replace("\"TDS\" in mg/L, ", "");
+    const QByteArray factorRange = "corvane-batch: --tds-factor takes a number from 0.4 to 1.0, "
+                                   "as 0.65 (see corvane-batch --help)\n";
     QTest::newRow("no TDS factor")
-        << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray()
-        << QByteArray("corvane-batch: --tds-factor takes a number above 0, as 0.65 (see "
-                      "corvane-batch --help)\n");
+        << QStringList{u"--tds-factor"_s, u"0,5"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor above 1.0")
+        << QStringList{u"--tds-factor"_s, u"65"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor below 0.4")
+        << QStringList{u"--tds-factor"_s, u"0.39"_s} << Good << 2 << QByteArray() << factorRange;
+    QTest::newRow("TDS factor with a TDS column")
+        << QStringList{u"--tds-factor"_s, u"0.65"_s} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --tds-factor computes TDS from a conductivity, but the "
+                      "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm or "
+                      "mS/cm): leave --tds-factor out, or choose a conductivity column with "
+                      "--columns\n");
+    QTest::newRow("latin1, read as Windows-1252")
+        << QStringList{u"--encoding"_s, u"latin1"_s}
+        << QByteArray("T,pH,TDS,Ca.H,Alk,Site\n25,7.5,500,200,150,K\xF6ln\n") << 0
+        << "\xEF\xBB\xBFT,pH,TDS,Ca.H,Alk,Site,pHs,pHeq,Ryznar,Langelier,Puckorius,error\n"
+           "25,7.5,500,200,150,K\xC3\xB6ln,"
+               + samples::WorkedExampleShown.join(u',').toUtf8() + ",\n"
+        << QByteArray("corvane-batch: the input is read as Windows-1252, and the output written "
+                      "as UTF-8 with a byte-order mark\n")
+               + GoodNotice;
+    QTest::newRow("an encoding not read")
+        << QStringList{u"--encoding"_s, u"koi8-r"_s} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --encoding takes utf-8 or windows-1252 (latin1), not "
+                      "\"koi8-r\" (see corvane-batch --help)\n");
     QTest::newRow("two input files")
         << QStringList{u"a.csv"_s, u"b.csv"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: one input file at most (see corvane-batch --help)\n");
@@ -210,21 +245,35 @@ void BatchProgramTest::outputFileAppearsWhole()
              QStringList({u"results.csv"_s, u"samples.csv"_s}));
 }
 
+void BatchProgramTest::refusedRunLeavesOutputFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    const QByteArray computed = "T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150\n";
+    QTest::newRow("no input columns") << NoInputs;
+    QTest::newRow("a header below that cannot be used")
+        << computed + "T (\xC2\xB0R),pH,TDS,Ca.H,Alk\n537,7.5,500,200,150\n";
+    QTest::newRow("a row below that is not UTF-8") << computed + "25,7.5,500,200,\xB5\n";
+}
+
 // A run that is refused writes nothing: an existing -o file keeps its
-// contents, and no half-written file is left beside it.
+// contents, and no half-written file is left beside it, though the rows
+// above the place it was refused were computed.
 void BatchProgramTest::refusedRunLeavesOutputFileAlone()
 {
+    QFETCH(QByteArray, input);
+
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString results = folder.filePath(QStringLiteral("results.csv"));
     QVERIFY(writeFile(results, "earlier results\n"));
-    const Ran ran = runProgram({u"-o"_s, results}, NoInputs);
+    const Ran ran = runProgram({u"-o"_s, results}, input);
     QCOMPARE(ran.status, 2);
     QCOMPARE(contents(results), QByteArray("earlier results\n"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"results.csv"_s});
 
-    const Ran missing = runProgram({u"-o"_s, folder.filePath(u"new.csv"_s)}, NoInputs);
+    const Ran missing = runProgram({u"-o"_s, folder.filePath(u"new.csv"_s)}, input);
     QCOMPARE(missing.status, 2);
     QVERIFY(!QFile::exists(folder.filePath(u"new.csv"_s)));
 }
@@ -250,9 +299,11 @@ void BatchProgramTest::outputFiles_data()
         << QStringList{u"-o"_s, input} << true << 2 << QByteArray()
         << u"corvane-batch: samples.csv is the input file; give -o another file\n"_s;
     QTest::newRow("a device, written straight")
-        << QStringList{input, u"-o"_s, u"/dev/null"_s} << false << 0 << QByteArray() << QString();
+        << QStringList{input, u"-o"_s, u"/dev/null"_s} << false << 0 << QByteArray()
+        << QString::fromUtf8(GoodNotice);
     QTest::newRow("standard output by its name")
-        << QStringList{input, u"-o"_s, u"/dev/stdout"_s} << false << 0 << GoodOut << QString();
+        << QStringList{input, u"-o"_s, u"/dev/stdout"_s} << false << 0 << GoodOut
+        << QString::fromUtf8(GoodNotice);
     QTest::newRow("a folder that is not there")
         << QStringList{input, u"-o"_s, u"missing/results.csv"_s} << false << 2 << QByteArray()
         << u"corvane-batch: cannot write missing/results.csv: no temporary file can be made in "
@@ -362,17 +413,13 @@ void BatchProgramTest::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: corvane-batch [options] [FILE]\n"));
     for (const char *line :
-         {"    temperature:      T, Temp or Temperature\n                      in °C, °F or K\n",
-          "    pH:               pH\n    TDS:              TDS\n                      in mg/L or "
-          "g/L\n",
-          "    calcium hardness: Ca, Ca.H, Calcium or Calcium hardness\n                      in "
-          "mg/L as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH or °fH\n",
-          "    M-alkalinity:     Alk, M.Alk., Alkalinity, M-Alkalinity or Total alkalinity\n     "
-          "                 in mg/L as CaCO3, mg/L as HCO3, meq/L, mmol/L or °dH\n",
-          "    conductivity:     EC, Cond or Conductivity\n                      in µS/cm or "
-          "mS/cm\n",
-          "total hardness (Hardness, Total hardness, TH)", "--header-line <n>", "--tds-factor <f>",
-          "--standard-methods", "AI, pHs (SM), SI",
+         {"  temperature\n    names:        T, Temp, Temperature; (window) Tempreture; (de)",
+          "  calcium hardness\n    names:        Ca.H, CaH, Ca hardness, Calcium hardness, Ca*, "
+          "Calcium*; (de)\n",
+          "    no unit:      mg/L as CaCO3\n", "    (de) Wasser, Rohwasser",
+          "beside pH only, as labs write them: SU, s.u., units", "--header-line <n>",
+          "--tds-factor <f>", "--encoding <name>", "starts a new section", "--standard-methods",
+          "AI, pHs (SM), SI",
           "    pHeq (SM)          the pH the water reaches once it has deposited or\n"
           "                       dissolved its CCPP; not the classic pHeq, which is\n",
           "Exit status:\n  0  every row was computed\n"})

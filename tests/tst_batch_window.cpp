@@ -25,7 +25,7 @@ using samples::InputBoxes;
 using samples::ResultBoxes;
 
 // The CSV header names of Text1 to Text5.
-const QStringList ColumnNames = samples::strings({"T", "pH", "TDS", "Ca", "Alk"});
+const QStringList ColumnNames = samples::strings({"T", "pH", "TDS", "Ca.H", "Alk"});
 
 struct Shown
 {
@@ -177,6 +177,8 @@ void BatchWindowTest::sameAsWindow_data()
     row("decimal comma", {"25", "7,5", "500", "200", "150"}, false,
         "; a decimal comma needs --decimal-comma");
     row("group separator", {"25", "7.5", "1,500.5", "200", "150"}, false,
+        "; its comma groups thousands, which is never read: write the number without it");
+    row("group separator or decimal comma", {"25", "7.5", "1,500", "200", "150"}, false,
         "; its comma may group thousands, which is never read, or mark decimals, which only "
         "--decimal-comma reads");
     row("fullwidth digits", {"\xef\xbc\x92\xef\xbc\x95", "7.5", "500", "200", "150"}, false);

@@ -2,23 +2,33 @@
 // bytes to the output's, and stops with abort() on anything a user must
 // never see. One thread, so that a run with a fixed seed repeats exactly.
 //
-// Input format: the first byte chooses the options, the rest is the CSV.
-//   bits 0-1  separator: detected, comma, semicolon, tab
-//   bit 2     --decimal-comma
-//   bits 3-5  bytes read at a time: 1, 2, 3, 7, 16, 64, 4096, 32768
-//   bit 6     a record limit of 64 bytes instead of 1 MiB
-//   bit 7     --standard-methods
+// Input format: the first two bytes choose the options, the rest is the CSV.
+//   byte 0, bits 0-1  separator: detected, comma, semicolon, tab
+//           bit 2     --decimal-comma
+//           bits 3-5  bytes read at a time: 1, 2, 3, 7, 16, 64, 4096, 32768
+//           bit 6     a record limit of 64 bytes instead of 1 MiB
+//           bit 7     --standard-methods
+//   byte 1, bit 0     --encoding windows-1252
+//           bit 1     --tds-factor 0.65
 //
 // The oracle is a reference reader of its own, written plainly from the
-// rules of the format, not the program's reader. It reads the input and
-// the output, and checks: the output header is the input's with the six
-// result columns (eleven with --standard-methods); there is one output record for each input
-// record, none lost and none merged; each record's fields come back unchanged and in place, a
-// trailing empty field dropped and extra fields after the error column; a malformed record has a
-// CSV error with its line number; the result cells are empty or numbers in the standard form; and a
-// sound row holds what the calculation writes into a memory store for its five texts, converted
-// from the header's units, with the error it raises, and the Standard Methods results of those
-// texts' numbers, or the reason there are none.
+// rules of the format, not the program's reader, with its own reading of
+// Windows-1252 and Qt's of UTF-8. It reads the input and the output, and
+// checks: the output header is the input's with the six result columns
+// (eleven with --standard-methods), behind a byte-order mark when the input
+// has one or is Windows-1252; there is one output record for each input
+// record, none lost and none merged; a header in the data (no number where
+// the inputs were read, and a name for each of the five inputs) is written
+// as a header and the rows under it are read by its columns; each record's
+// fields come back unchanged and in place, a trailing empty field dropped,
+// extra fields after the error column and missing ones after the inputs
+// empty; a malformed record has a CSV error with its line number; the result
+// cells are empty or numbers in the standard form; a sound row holds what the
+// calculation writes into a memory store for its five texts, converted from
+// the header's units, with the error it raises, and the Standard Methods
+// results of those texts' numbers, or the reason there are none. A run
+// that is refused has written nothing, or the rows above a record that is
+// not UTF-8 or a header that cannot be used, and nothing after.
 
 #include <algorithm>
 #include <array>
@@ -35,12 +45,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include "batch/Columns.h"
 #include "batch/Job.h"
 #include "calc/Boxes.h"
 #include "calc/StandardMethods.h"
 #include "calc/IndexCalculator.h"
+#include "calc/Units.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 #include "tests/MemoryFieldStore.h"
@@ -279,8 +291,8 @@ int calculate(const std::array<QString, 5> &texts, std::array<QString, 5> &resul
 // The text the calculation is given for a field, or nothing when the row
 // is refused before it: a point with --decimal-comma, or a converted value
 // beyond a double.
-std::optional<QString> inputText(const std::string &field, const batch::InputColumn &column,
-                                 const batch::Options &options)
+std::optional<QString> textFor(const std::string &field, const batch::InputColumn &column,
+                               const batch::Options &options)
 {
     QString text = QString::fromStdString(field);
     if (options.decimalComma) {
@@ -288,7 +300,7 @@ std::optional<QString> inputText(const std::string &field, const batch::InputCol
             return std::nullopt;
         text.replace(u',', u'.');
     }
-    if (column.unit->kind == batch::Unit::Kind::Same)
+    if (column.unit->kind == calc::Unit::Kind::Same)
         return text;
     double value = 0;
     try {
@@ -296,17 +308,104 @@ std::optional<QString> inputText(const std::string &field, const batch::InputCol
     } catch (const runtime::RunTimeError &) {
         return text;
     }
-    const double converted = batch::toWindowUnit(*column.unit, value, 0);
+    const double converted
+        = calc::toCalculationUnit(*column.unit, value, options.tdsFactor.value_or(0));
     if (!std::isfinite(converted))
         return std::nullopt;
     return runtime::Str(converted);
+}
+
+// Windows-1252's bytes 0x80 to 0x9F as UTF-8; the five it leaves undefined
+// are the C1 controls of their number. From 0xA0 on a byte is its code point.
+constexpr std::array<const char *, 32> Windows1252High
+    = {"€", "\u0081", "‚",      "ƒ", "„",      "…",      "†", "‡",      "ˆ", "‰", "Š",
+       "‹", "Œ",      "\u008D", "Ž", "\u008F", "\u0090", "‘", "’",      "“", "”", "•",
+       "–", "—",      "˜",      "™", "š",      "›",      "œ", "\u009D", "ž", "Ÿ"};
+
+std::string fromWindows1252(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x80)
+            text += byte;
+        else if (c < 0xA0)
+            text += Windows1252High[c - 0x80];
+        else
+            text += QString(QChar(char16_t{c})).toStdString();
+    }
+    return text;
+}
+
+// Qt's decoder, which would drop a byte-order mark at the start.
+bool isUtf8(const std::string &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                     | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text
+        = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError() && text.toStdString() == bytes;
+}
+
+bool isNumber(const std::string &field, bool decimalComma)
+{
+    QString text = QString::fromStdString(field);
+    if (decimalComma)
+        text.replace(u',', u'.');
+    try {
+        runtime::Num(text);
+        return true;
+    } catch (const runtime::RunTimeError &) {
+        return false;
+    }
+}
+
+// A header in the data: no number in the fields the rows above read their
+// inputs from, and a heading that names each of the five inputs, words not
+// understood beside the name or not.
+bool isSectionHeader(const reference::Row &row, const batch::InputColumns &above,
+                     const batch::Options &options)
+{
+    for (const batch::InputColumn &input : above.inputs) {
+        if (input.index < row.fields.size()
+            && isNumber(row.fields[input.index], options.decimalComma))
+            return false;
+    }
+    const std::array<bool, 5> named = batch::inputsNamed(row.fields, true);
+    return std::all_of(named.begin(), named.end(), [](bool b) { return b; });
+}
+
+// The columns of a header, or nothing when the run must stop at it.
+std::optional<batch::InputColumns> columnsOf(const reference::Row &header,
+                                             const batch::Options &options)
+{
+    batch::InputColumns columns = batch::findInputColumns(header.fields, options);
+    const bool conductivity
+        = columns.inputs[static_cast<std::size_t>(batch::Quantity::Tds)].quantity
+          == batch::Quantity::Conductivity;
+    if (!columns.error.empty() || header.problem != reference::Problem::None
+        || (options.tdsFactor && !conductivity))
+        return std::nullopt;
+    return columns;
+}
+
+std::vector<std::string> withResultHeadings(std::vector<std::string> names, bool standardMethods)
+{
+    for (const char *name : {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius"})
+        names.emplace_back(name);
+    if (standardMethods) {
+        for (const char *name : {"AI", "pHs (SM)", "SI (SM)", "CCPP (mg/L CaCO3)", "pHeq (SM)"})
+            names.emplace_back(name);
+    }
+    names.emplace_back("error");
+    return names;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
         return 0;
     static constexpr std::array<char, 4> Separators = {0, ',', ';', '\t'};
     static constexpr std::array<std::size_t, 8> Reads = {1, 2, 3, 7, 16, 64, 4096, 32768};
@@ -317,27 +416,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.batchBytes = Reads[(data[0] >> 3) & 7];
     options.recordLimit = (data[0] & 64) ? 64 : batch::RecordLimit;
     options.standardMethods = (data[0] & 128) != 0;
+    const bool windows = (data[1] & 1) != 0;
+    if (windows)
+        options.encoding = batch::Encoding::Windows1252;
+    if (data[1] & 2)
+        options.tdsFactor = 0.65;
     options.threads = 1;
-    QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    QByteArray input(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
 
     QByteArray output;
+    bool refused = false;
     {
         QBuffer in(&input);
         in.open(QIODevice::ReadOnly);
         QBuffer out(&output);
         out.open(QIODevice::WriteOnly);
         const batch::JobResult result = batch::runJob(in, out, options);
-        if (result.status == batch::Refused) {
-            require(output.isEmpty(), "a refused run wrote output");
-            return 0;
-        }
+        refused = result.status == batch::Refused;
         require(result.failedRows <= result.rows, "more rows failed than were read");
     }
+    // Refused at the header: nothing written.
+    if (refused && output.isEmpty())
+        return 0;
 
-    const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
-    const std::size_t start = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    require(!in.substr(start).starts_with("\xFF\xFE") && !in.substr(start).starts_with("\xFE\xFF"),
+    std::string_view raw(input.constData(), static_cast<std::size_t>(input.size()));
+    // A Ctrl-Z at the end is not read.
+    while (raw.ends_with('\x1A'))
+        raw.remove_suffix(1);
+    require(!raw.starts_with("\xFF\xFE") && !raw.starts_with("\xFE\xFF")
+                && !raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFF\xFE")
+                && !raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFE\xFF"),
             "UTF-16 was read");
+    require(!windows || !raw.starts_with("\xEF\xBB\xBF"),
+            "UTF-8 with its byte-order mark was read as Windows-1252");
+    const std::string text = windows ? fromWindows1252(raw) : std::string(raw);
+    const std::string_view in(text);
+    const std::size_t start = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const char separator = options.separator ? *options.separator
                                              : reference::detect(in, start, options.recordLimit);
     std::vector<reference::Row> rows
@@ -345,39 +459,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!rows.empty(), "a run without a header was not refused");
     const reference::Row header = rows.front();
     rows.erase(rows.begin());
+    for (const std::string &name : header.fields)
+        require(windows || isUtf8(name), "a header that is not UTF-8 was read");
 
     // The output, read back with the same separator and no limit.
     const std::string_view out(output.constData(), static_cast<std::size_t>(output.size()));
+    const bool mark = start == 3 || windows;
     const std::size_t outStart = out.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    require(outStart == start, "the byte-order mark was not kept");
+    require(outStart == (mark ? 3 : 0), "the byte-order mark was not written as it should be");
     require(!out.starts_with("\xFF\xFE") && !out.starts_with("\xFE\xFF"),
             "the output begins as UTF-16 text does, and cannot be read back");
     std::vector<reference::Row> outRows = reference::readAll(out, outStart, separator, out.size());
     require(!outRows.empty(), "the output has no header");
     const reference::Row outHeader = outRows.front();
     outRows.erase(outRows.begin());
-
-    std::vector<std::string> expectedHeader = header.fields;
-    for (const char *name : {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius"})
-        expectedHeader.emplace_back(name);
-    if (options.standardMethods) {
-        for (const char *name : {"AI", "pHs (SM)", "SI (SM)", "CCPP (mg/L CaCO3)", "pHeq (SM)"})
-            expectedHeader.emplace_back(name);
-    }
-    expectedHeader.emplace_back("error");
-    require(outHeader.fields == expectedHeader,
+    require(outHeader.fields == withResultHeadings(header.fields, options.standardMethods),
             "the output header is not the input's and the result columns");
     // The result columns before the error column.
     const std::size_t resultCount = options.standardMethods ? 10 : 5;
-    require(outRows.size() == rows.size(), "not one output record for each input record");
 
-    std::vector<std::string> names = header.fields;
-    const batch::InputColumns columns = batch::findInputColumns(names, options);
-    const std::size_t width = header.fields.size();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const reference::Row &row = rows[r];
-        const reference::Row &back = outRows[r];
+    const auto first = columnsOf(header, options);
+    require(first.has_value(), "a header that cannot be used was not refused");
+    batch::InputColumns columns = *first;
+    std::size_t width = header.fields.size();
+    std::size_t next = 0;
+    // The run stops at a record: every one above it was written, none below.
+    auto stopsHere = [&] {
+        require(refused, "a run that should have stopped went on");
+        require(next == outRows.size(), "rows were written below where the run stopped");
+        return 0;
+    };
+    for (const reference::Row &row : rows) {
+        if (!windows) {
+            for (const std::string &field : row.fields) {
+                if (!isUtf8(field))
+                    return stopsHere();
+            }
+        }
+        const bool sectionHeader = isSectionHeader(row, columns, options);
+        const auto below = sectionHeader ? columnsOf(row, options) : std::nullopt;
+        if (sectionHeader && !below)
+            return stopsHere();
+        require(next < outRows.size(), "not one output record for each input record");
+        const reference::Row &back = outRows[next++];
         require(back.problem == reference::Problem::None, "an output record is not well-formed");
+        if (sectionHeader) {
+            require(back.fields == withResultHeadings(row.fields, options.standardMethods),
+                    "a header in the data was not written as a header");
+            columns = *below;
+            width = row.fields.size();
+            continue;
+        }
         std::size_t fields = row.fields.size();
         if (fields == width + 1 && row.problem == reference::Problem::None
             && row.fields.back().empty() && !row.quoted.back())
@@ -403,23 +535,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         require(!error.empty() || anyResult, "a row has neither results nor an error");
 
-        if (row.problem != reference::Problem::None || fields != width) {
+        // A row may lack fields after its inputs, none of them.
+        bool inputsThere = true;
+        for (const batch::InputColumn &input : columns.inputs)
+            inputsThere = inputsThere && input.index < fields;
+        if (row.problem != reference::Problem::None || fields > width || !inputsThere) {
             require(error.starts_with("CSV error on line " + std::to_string(row.line) + ": "),
                     "a malformed row has no CSV error with its line");
             require(!anyResult, "a malformed row has results");
             continue;
         }
-        if (!columns.error.empty())
-            continue;
         std::array<QString, 5> texts;
-        bool refused = false;
+        bool refusedInput = false;
         for (std::size_t i = 0; i < 5; ++i) {
-            const auto text
-                = inputText(row.fields[columns.inputs[i].index], columns.inputs[i], options);
-            refused |= !text;
-            texts[i] = text.value_or(QString());
+            const auto inputText
+                = textFor(row.fields[columns.inputs[i].index], columns.inputs[i], options);
+            refusedInput |= !inputText;
+            texts[i] = inputText.value_or(QString());
         }
-        if (refused) {
+        if (refusedInput) {
             require(!anyResult && !error.empty(), "a refused input has results");
             continue;
         }
@@ -470,5 +604,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                         && error.ends_with(reason),
                     "the error column does not give the calculation's error");
     }
+    require(!refused, "a run was refused without a reason");
+    require(next == outRows.size(), "the output has more records than the input");
     return 0;
 }

@@ -1,0 +1,735 @@
+#include "batch/Headings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace batch {
+
+namespace {
+
+using calc::orList;
+using calc::quantityName;
+
+// A name and what it names, in the languages it is written in by the labs
+// whose tables are read.
+struct Name
+{
+    ColumnMeaning meaning;
+    // The name settles the unit: a heading without one is in the
+    // calculation's unit.
+    bool unitImplied;
+    const char *language;
+    std::vector<const char *> written;
+    // For a name that needs a unit: how to state it.
+    const char *hint = "";
+};
+
+constexpr ColumnMeaning TemperatureInput{ColumnKind::Input, Quantity::Temperature};
+constexpr ColumnMeaning PhInput{ColumnKind::Input, Quantity::pH};
+constexpr ColumnMeaning TdsInput{ColumnKind::Input, Quantity::Tds};
+constexpr ColumnMeaning HardnessInput{ColumnKind::Input, Quantity::Hardness};
+constexpr ColumnMeaning AlkalinityInput{ColumnKind::Input, Quantity::Alkalinity};
+constexpr ColumnMeaning ConductivityColumn{ColumnKind::Conductivity, Quantity::Conductivity};
+constexpr ColumnMeaning TotalHardnessColumn{ColumnKind::TotalHardness, Quantity::Hardness};
+constexpr ColumnMeaning PAlkalinityColumn{ColumnKind::PAlkalinity, Quantity::Alkalinity};
+
+const char *const ElementHint = "for calcium as the element write \"Ca (mg/L as Ca)\", for calcium "
+                                "hardness as CaCO3 \"Ca.H\" or \"Ca (mg/L as CaCO3)\"";
+const char *const FrenchDegreesHint
+    = "TAC, TCa, TH and TA are usually in French degrees: write \"TAC (°f)\"";
+const char *const AcidCapacityHint = "KS4.3 is usually in mmol/L: write \"KS4.3 (mmol/L)\"";
+
+const std::vector<Name> &names()
+{
+    static const std::vector<Name> table = {
+        {TemperatureInput, true, "en", {"T", "Temp", "Temperature"}},
+        // As the window's captions spell them.
+        {TemperatureInput, true, "window", {"Tempreture"}},
+        {TemperatureInput, true, "de", {"Temperatur", "Wassertemperatur"}},
+        {TemperatureInput, true, "fr", {"Température"}},
+        {TemperatureInput, true, "es, it", {"Temperatura"}},
+        {TemperatureInput, true, "nl", {"Temperatuur"}},
+        {PhInput, true, "all", {"pH"}},
+        {TdsInput, true, "en", {"TDS", "Total dissolved solids"}},
+        {TdsInput, true, "window", {"Total disolved solids"}},
+        {TdsInput, false, "de", {"Gelöste Feststoffe", "Abdampfrückstand"}},
+        {TdsInput, false, "fr", {"Solides dissous totaux", "Matières dissoutes"}},
+        {TdsInput, false, "es", {"Sólidos disueltos totales", "SDT"}},
+        {TdsInput, false, "it", {"Solidi disciolti totali", "Solidi totali disciolti"}},
+        {TdsInput, false, "nl", {"Totaal opgeloste stoffen"}},
+        {HardnessInput, true, "en", {"Ca.H", "CaH", "Ca hardness", "Calcium hardness"}},
+        {HardnessInput, false, "en", {"Ca", "Calcium"}, ElementHint},
+        {HardnessInput, false, "de", {"Calciumhärte", "Kalziumhärte", "Ca-Härte", "Kalzium"}},
+        {HardnessInput, false, "fr", {"Dureté calcique", "Titre calcique"}},
+        {HardnessInput, false, "fr", {"TCa"}, FrenchDegreesHint},
+        {HardnessInput, false, "es", {"Dureza cálcica", "Dureza de calcio", "Calcio"}},
+        {HardnessInput, false, "it", {"Durezza calcica"}},
+        {HardnessInput, false, "nl", {"Calciumhardheid"}},
+        {AlkalinityInput,
+         true,
+         "en",
+         {"Alk", "M.Alk.", "Alkalinity", "M-Alkalinity", "Total alkalinity"}},
+        {AlkalinityInput,
+         false,
+         "de",
+         {"KS4.3", "Säurekapazität KS4.3", "Säurekapazität bis pH 4.3"},
+         AcidCapacityHint},
+        {AlkalinityInput, false, "de", {"m-Wert", "Alkalität", "Gesamtalkalität"}},
+        {AlkalinityInput, false, "fr", {"TAC"}, FrenchDegreesHint},
+        {AlkalinityInput,
+         false,
+         "fr",
+         {"Alcalinité", "Alcalinité totale", "Titre alcalimétrique complet"}},
+        {AlkalinityInput, false, "es", {"Alcalinidad", "Alcalinidad total"}},
+        {AlkalinityInput, false, "it", {"Alcalinità", "Alcalinità totale"}},
+        {AlkalinityInput, false, "nl", {"Alkaliniteit", "Zuurbindend vermogen"}},
+        {ConductivityColumn,
+         false,
+         "en",
+         {"EC", "Cond", "Conductivity", "Electrical conductivity", "Specific conductance", "SpC"}},
+        {ConductivityColumn, false, "de", {"Leitfähigkeit", "Elektrische Leitfähigkeit", "LF"}},
+        {ConductivityColumn, false, "fr", {"Conductivité"}},
+        {ConductivityColumn, false, "es", {"Conductividad", "Conductividad eléctrica"}},
+        {ConductivityColumn, false, "it", {"Conducibilità", "Conduttività"}},
+        {ConductivityColumn, false, "nl", {"Geleidbaarheid", "Geleidendvermogen", "EGV"}},
+        {TotalHardnessColumn, true, "en", {"Hardness", "Total hardness"}},
+        {TotalHardnessColumn, false, "fr", {"TH"}, FrenchDegreesHint},
+        {TotalHardnessColumn, false, "de", {"Härte", "Gesamthärte"}},
+        {TotalHardnessColumn, false, "fr", {"Dureté", "Dureté totale", "Titre hydrotimétrique"}},
+        {TotalHardnessColumn, false, "es", {"Dureza", "Dureza total"}},
+        {TotalHardnessColumn, false, "it", {"Durezza", "Durezza totale"}},
+        {TotalHardnessColumn, false, "nl", {"Hardheid", "Totale hardheid"}},
+        {PAlkalinityColumn, true, "en", {"P-Alk", "P-Alkalinity", "Phenolphthalein alkalinity"}},
+        {PAlkalinityColumn, false, "de", {"KS8.2", "Säurekapazität KS8.2", "p-Wert"}},
+        {PAlkalinityColumn, false, "fr", {"TA", "Titre alcalimétrique"}, FrenchDegreesHint},
+    };
+    return table;
+}
+
+// Words that say where or how a value was measured, not what it is. Those
+// of one quantity only are understood beside its names alone.
+struct Qualifier
+{
+    const char *language;
+    std::vector<const char *> written;
+    std::optional<Quantity> only;
+};
+
+const std::vector<Qualifier> &qualifiers()
+{
+    static const std::vector<Qualifier> table = {
+        {"en",
+         {"water", "raw", "treated", "sample", "lab", "laboratory", "field", "total", "measured",
+          "filtered", "unfiltered", "dissolved", "value"},
+         {}},
+        {"de",
+         {"Wasser", "Rohwasser", "Reinwasser", "roh", "Probe", "Labor", "Feld", "gesamt",
+          "gemessen", "filtriert", "gelöst", "Wert"},
+         {}},
+        {"fr",
+         {"eau", "brute", "traitée", "échantillon", "labo", "laboratoire", "terrain", "totale",
+          "mesuré", "mesurée", "filtré", "filtrée", "dissous", "valeur"},
+         {}},
+        {"es",
+         {"agua", "cruda", "tratada", "muestra", "laboratorio", "campo", "medido", "medida",
+          "filtrado", "filtrada", "disuelto", "valor"},
+         {}},
+        {"it",
+         {"acqua", "grezza", "trattata", "campione", "misurato", "misurata", "filtrato", "filtrata",
+          "disciolto", "valore"},
+         {}},
+        {"nl",
+         {"ruw", "behandeld", "monster", "veld", "totaal", "gemeten", "gefiltreerd", "opgelost",
+          "waarde"},
+         {}},
+        {"pH", {"SU", "s.u.", "units", "pH units", "standard units", "std units"}, Quantity::pH},
+        // The window's caption: "PH = ( -LOG[H+] ) ---".
+        {"pH", {"=", "LOG", "H+"}, Quantity::pH},
+    };
+    return table;
+}
+
+// Units written in words, and the unit (as calc::comparableUnit writes it)
+// they are: a spelling of that unit alone, so that "degrees Fahrenheit" is
+// never a French degree of hardness.
+struct UnitWords
+{
+    const char *written;
+    const char *unit;
+    // Read only as written, case and all: "oC" is °C, "of" is a word.
+    bool exact = false;
+};
+
+const std::vector<UnitWords> &unitWords()
+{
+    static const std::vector<UnitWords> table = {
+        {"oC", "degc", true},
+        {"oF", "degf", true},
+        {"degrees Celsius", "degc"},
+        {"degree Celsius", "degc"},
+        {"degrés Celsius", "degc"},
+        {"Grad Celsius", "degc"},
+        {"grados Celsius", "degc"},
+        {"gradi Celsius", "degc"},
+        {"graden Celsius", "degc"},
+        {"degrees Fahrenheit", "degf"},
+        {"degree Fahrenheit", "degf"},
+        {"milligrams per liter", "mg/l"},
+        {"milligrams per litre", "mg/l"},
+        {"milligram per liter", "mg/l"},
+        {"mg per liter", "mg/l"},
+        {"mg / lit", "mg/l"},
+        {"parts per million", "ppm"},
+        {"grams per liter", "g/l"},
+        {"grams per litre", "g/l"},
+        {"millimoles per liter", "mmol/l"},
+        {"millimoles per litre", "mmol/l"},
+        {"milliequivalents per liter", "meq/l"},
+        {"milliequivalents per litre", "meq/l"},
+        {"microsiemens per centimeter", "us/cm"},
+        {"microsiemens per centimetre", "us/cm"},
+        {"micromhos per centimeter", "us/cm"},
+        {"micro siemens/cm", "us/cm"},
+        {"micro simens/cm", "us/cm"},
+        {"micromhos per centimetre", "us/cm"},
+        {"millisiemens per centimeter", "ms/cm"},
+        {"millisiemens per centimetre", "ms/cm"},
+        {"millisiemens per meter", "ms/m"},
+        {"millisiemens per metre", "ms/m"},
+        {"German degrees", "dh"},
+        {"deutsche Härte", "dh"},
+        {"French degrees", "fh"},
+        {"degrés français", "fh"},
+    };
+    return table;
+}
+
+// What a unit's value is given as: "as CaCO3" after "mg/L".
+struct Basis
+{
+    const char *written;
+    const char *as;
+};
+
+const std::array<Basis, 6> Bases = {{
+    {"as CaCO3", "caco3"},
+    {"@ CaCO3", "caco3"},
+    {"CaCO3", "caco3"},
+    {"as Ca", "ca"},
+    {"as HCO3", "hco3"},
+    {"HCO3", "hco3"},
+}};
+
+// The words of the names that settle nothing alone: "(M)" and "(P)" after
+// an alkalinity.
+const std::array<const char *, 2> AlkalinityKinds = {"m", "p"};
+
+constexpr std::array<const char *, 11> ResultHeadings
+    = {"pHs",      "pHeq",    "Ryznar",    "Langelier",         "Puckorius", "AI",
+       "pHs (SM)", "SI (SM)", "pHeq (SM)", "CCPP (mg/L CaCO3)", "error"};
+
+// A word as words are compared: a unit's comparable form, without accents,
+// hyphens, underscores, commas or apostrophes. "Säurekapazität KS4.3" is
+// "saurekapazitatks43".
+QString keyOf(QStringView text)
+{
+    const QString decomposed = calc::comparableUnit(text).normalized(QString::NormalizationForm_D);
+    QString key;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing || c == u'-' || c == u'_' || c == u','
+            || c == u'\'' || c == u'’')
+            continue;
+        key += c;
+    }
+    return key;
+}
+
+struct Token
+{
+    QString text;
+    QString key;
+    // Tokens of one group (between brackets, commas and semicolons) may be
+    // read together as one name or unit.
+    int group = 0;
+    // In brackets or after a comma: where a unit stands.
+    bool inUnitPart = false;
+};
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+std::vector<Token> tokensOf(QStringView text)
+{
+    std::vector<Token> tokens;
+    int group = 0;
+    int depth = 0;
+    bool afterComma = false;
+    QString word;
+    auto end = [&] {
+        if (!word.isEmpty()) {
+            const QString key = keyOf(word);
+            if (!key.isEmpty())
+                tokens.push_back({word, key, group, depth > 0 || afterComma});
+        }
+        word.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        const bool betweenDigits
+            = i > 0 && i + 1 < text.size() && isDigit(text[i - 1]) && isDigit(text[i + 1]);
+        if (c.isSpace() || u == u'-' || u == u'_') {
+            end();
+        } else if ((u == u',' && !betweenDigits) || u == u';' || u == u':') {
+            end();
+            ++group;
+            afterComma = afterComma || u == u',';
+        } else if (u == u'(' || u == u'[' || u == u'{') {
+            end();
+            ++group;
+            ++depth;
+        } else if (u == u')' || u == u']' || u == u'}') {
+            end();
+            ++group;
+            depth = std::max(0, depth - 1);
+        } else if (u == u'@') {
+            end();
+            word = c;
+            end();
+        } else if (u == u'°' || u == u'º' || u == u'˚') {
+            // "25°C", "T°C": the degree sign begins a unit.
+            end();
+            word = c;
+        } else {
+            word += c;
+        }
+    }
+    end();
+    return tokens;
+}
+
+bool isNumber(QStringView text)
+{
+    bool digits = false;
+    for (const QChar c : text) {
+        if (isDigit(c))
+            digits = true;
+        else if (c != u'.' && c != u',')
+            return false;
+    }
+    return digits;
+}
+
+bool isCelsius(const QString &key)
+{
+    return key == QLatin1String("c") || key == QLatin1String("degc")
+           || key == QLatin1String("celsius");
+}
+
+// "@ 25 °C", "at 20 °C", "25°C": the temperature a conductivity is
+// referred to. The number of tokens it takes from `at`, or 0.
+std::size_t referenceTemperature(const std::vector<Token> &tokens, std::size_t at)
+{
+    static const std::array<const char *, 5> Before = {"@", "at", "bei", "a", "ref"};
+    std::size_t i = at;
+    if (std::any_of(Before.begin(), Before.end(),
+                    [&](const char *word) { return tokens[i].key == QLatin1String(word); }))
+        ++i;
+    if (i + 1 < tokens.size() && isNumber(tokens[i].text) && isCelsius(tokens[i + 1].key))
+        return i + 2 - at;
+    return 0;
+}
+
+template <typename Entry>
+struct Keyed
+{
+    QString key;
+    const Entry *entry;
+};
+
+template <typename Entry, typename Table, typename Written>
+std::vector<Keyed<Entry>> keyed(const Table &table, Written written)
+{
+    std::vector<Keyed<Entry>> result;
+    for (const Entry &entry : table) {
+        for (const char *text : written(entry))
+            result.push_back({keyOf(QString::fromUtf8(text)), &entry});
+    }
+    return result;
+}
+
+const std::vector<Keyed<Name>> &nameKeys()
+{
+    static const auto keys = keyed<Name>(names(), [](const Name &name) { return name.written; });
+    return keys;
+}
+
+const std::vector<Keyed<Qualifier>> &qualifierKeys()
+{
+    static const auto keys
+        = keyed<Qualifier>(qualifiers(), [](const Qualifier &q) { return q.written; });
+    return keys;
+}
+
+const std::vector<Keyed<UnitWords>> &unitWordKeys()
+{
+    static const auto keys = keyed<UnitWords>(
+        unitWords(), [](const UnitWords &words) { return std::array{words.written}; });
+    return keys;
+}
+
+template <typename Entry>
+const Entry *find(const std::vector<Keyed<Entry>> &keys, const QString &key)
+{
+    for (const Keyed<Entry> &keyedEntry : keys) {
+        if (keyedEntry.key == key)
+            return keyedEntry.entry;
+    }
+    return nullptr;
+}
+
+bool sameMeaning(const ColumnMeaning &a, const ColumnMeaning &b)
+{
+    return a.kind == b.kind && a.quantity == b.quantity;
+}
+
+} // namespace
+
+Heading readHeading(QStringView text)
+{
+    Heading heading;
+    const std::vector<Token> tokens = tokensOf(text);
+    std::vector<const Name *> named;
+    std::vector<std::size_t> unitTokens;
+    std::vector<std::size_t> basisTokens;
+    QStringList unitKeys;
+    QString basis;
+    int bases = 0;
+    bool pAlkalinity = false;
+    bool alkalinityKind = false;
+    std::vector<const Qualifier *> onlyFor;
+    auto unknown = [&](const Token &token) {
+        heading.unknown << token.text;
+        if (token.inUnitPart)
+            heading.unknownInUnit << token.text;
+    };
+
+    for (std::size_t i = 0; i < tokens.size();) {
+        if (const std::size_t taken = referenceTemperature(tokens, i)) {
+            i += taken;
+            continue;
+        }
+        // The longest run of words of one group that is a name, a unit, a
+        // basis or a qualifier.
+        std::size_t length = 0;
+        for (std::size_t n = std::min<std::size_t>(6, tokens.size() - i); n > 0 && !length; --n) {
+            if (tokens[i + n - 1].group != tokens[i].group)
+                continue;
+            QString key;
+            QString written;
+            for (std::size_t k = i; k < i + n; ++k) {
+                key += tokens[k].key;
+                written += tokens[k].text;
+            }
+            QString unit;
+            if (const UnitWords *words = find(unitWordKeys(), key))
+                unit = !words->exact || written == QString::fromUtf8(words->written)
+                           ? QString::fromUtf8(words->unit)
+                           : QString();
+            else if (calc::isUnit(key) && (i > 0 || key.size() > 1))
+                unit = key; // a lone "C", "F" or "K" first is a name, as of a column or potassium
+            const auto base = std::find_if(Bases.begin(), Bases.end(), [&](const Basis &b) {
+                return keyOf(QString::fromUtf8(b.written)) == key;
+            });
+            std::vector<std::size_t> *taken = &unitTokens;
+            if (!unit.isEmpty()) {
+                unitKeys << unit;
+            } else if (base != Bases.end()) {
+                basis = QString::fromUtf8(base->as);
+                ++bases;
+                taken = &basisTokens;
+            } else if (const Name *name = find(nameKeys(), key)) {
+                named.push_back(name);
+                length = n;
+                break;
+            } else if (const Qualifier *qualifier = find(qualifierKeys(), key)) {
+                if (qualifier->only)
+                    onlyFor.push_back(qualifier);
+                length = n;
+                break;
+            } else if (n == 1
+                       && std::any_of(
+                           AlkalinityKinds.begin(), AlkalinityKinds.end(),
+                           [&](const char *kind) { return key == QLatin1String(kind); })) {
+                alkalinityKind = true;
+                pAlkalinity = pAlkalinity || key == QLatin1String("p");
+                length = n;
+                break;
+            } else {
+                continue;
+            }
+            for (std::size_t k = i; k < i + n; ++k)
+                taken->push_back(k);
+            length = n;
+        }
+        if (!length) {
+            unknown(tokens[i]);
+            length = 1;
+        }
+        i += length;
+    }
+
+    // The name.
+    for (const Name *name : named) {
+        if (!sameMeaning(name->meaning, named.front()->meaning)) {
+            heading.conflict = QStringLiteral("it names both the %1 and the %2")
+                                   .arg(quantityName(named.front()->meaning.quantity),
+                                        quantityName(name->meaning.quantity));
+            break;
+        }
+    }
+    if (!named.empty()) {
+        const Name &name = *named.front();
+        heading.meaning = name.meaning;
+        heading.unitImplied = name.unitImplied;
+        heading.unitHint = QString::fromUtf8(name.hint);
+    }
+    const bool alkalinity = heading.meaning.kind == ColumnKind::Input
+                            && heading.meaning.quantity == Quantity::Alkalinity;
+    if (alkalinityKind && !alkalinity)
+        heading.unknown << QStringLiteral("(M) or (P)");
+    if (alkalinity && pAlkalinity)
+        heading.meaning.kind = ColumnKind::PAlkalinity;
+    for (const Qualifier *qualifier : onlyFor) {
+        if (named.empty() || heading.meaning.quantity != *qualifier->only
+            || heading.meaning.kind != ColumnKind::Input)
+            heading.unknown << QString::fromUtf8(qualifier->written.front());
+    }
+
+    // The unit: a measure and what it is given as.
+    QStringList unitText;
+    for (const std::size_t k : unitTokens)
+        unitText << tokens[k].text;
+    for (const std::size_t k : basisTokens)
+        unitText << tokens[k].text;
+    heading.unit = unitText.join(u' ');
+    if (bases > 1)
+        heading.conflict = QStringLiteral("it says twice what its unit is given as");
+    if (unitKeys.isEmpty() && !basis.isEmpty())
+        unitKeys << QString();
+    for (const QString &key : unitKeys)
+        heading.unitComparables << key
+                                       + (basis.isEmpty() ? QString()
+                                                          : QStringLiteral("as") + basis);
+    // A conductivity is told by its unit too, whatever the column is called.
+    if (!heading.unitComparables.isEmpty()
+        && calc::unitOf(Quantity::Conductivity, heading.unitComparables.front())
+        && (named.empty() || heading.meaning.kind == ColumnKind::Conductivity
+            || heading.meaning.quantity == Quantity::Tds))
+        heading.meaning = ConductivityColumn;
+    return heading;
+}
+
+bool isResultHeading(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    return std::any_of(ResultHeadings.begin(), ResultHeadings.end(),
+                       [&](const char *name) { return trimmed == QLatin1String(name); });
+}
+
+QString knownNames(Quantity quantity)
+{
+    // The English names; the others are in the help.
+    QStringList implied;
+    QStringList withUnit;
+    for (const Name &name : names()) {
+        if (name.meaning.quantity != quantity || name.meaning.kind == ColumnKind::TotalHardness
+            || name.meaning.kind == ColumnKind::PAlkalinity
+            || (QLatin1String(name.language) != QLatin1String("en")
+                && QLatin1String(name.language) != QLatin1String("all")))
+            continue;
+        for (const char *written : name.written)
+            (name.unitImplied ? implied : withUnit) << QString::fromUtf8(written);
+    }
+    QString list = orList(implied);
+    if (!withUnit.isEmpty())
+        list += (list.isEmpty() ? QString() : QStringLiteral("; ")) + orList(withUnit)
+                + QStringLiteral(" with a unit");
+    return list;
+}
+
+namespace {
+
+// One quantity's line of the reference: its names, the unit it is read in
+// without one, and the units it is read in with their spellings.
+struct ReferenceRow
+{
+    QString quantity;
+    QString names;
+    QString withoutUnit;
+    QString units;
+};
+
+const char *const NeedsUnitMark = "*";
+
+QString namesOf(const ColumnMeaning &meaning)
+{
+    // The names of each language together, English first.
+    QStringList languages;
+    std::vector<QStringList> written;
+    for (const Name &name : names()) {
+        if (!sameMeaning(name.meaning, meaning))
+            continue;
+        QString language = QString::fromUtf8(name.language);
+        if (language == QLatin1String("all"))
+            language = QStringLiteral("en");
+        if (!languages.contains(language)) {
+            languages << language;
+            written.emplace_back();
+        }
+        for (const char *text : name.written)
+            written[static_cast<std::size_t>(languages.indexOf(language))]
+                << QString::fromUtf8(text)
+                       + (name.unitImplied ? QString() : QString::fromUtf8(NeedsUnitMark));
+    }
+    QStringList groups;
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        groups << (languages[i] == QLatin1String("en") ? QString()
+                                                       : QStringLiteral("(%1) ").arg(languages[i]))
+                      + written[static_cast<std::size_t>(i)].join(QStringLiteral(", "));
+    return groups.join(QStringLiteral("; "));
+}
+
+QString unitsWritten(Quantity quantity)
+{
+    QStringList units;
+    for (const calc::SpelledUnit &spelled : calc::unitsOf(quantity)) {
+        QStringList also;
+        for (const char *spelling : spelled.spellings) {
+            if (QString::fromUtf8(spelling) != QString::fromUtf8(spelled.unit.name))
+                also << QString::fromUtf8(spelling);
+        }
+        for (const UnitWords &words : unitWords()) {
+            if (calc::unitOf(quantity, QString::fromUtf8(words.unit)) == &spelled.unit)
+                also << QString::fromUtf8(words.written);
+        }
+        units << QString::fromUtf8(spelled.unit.name)
+                     + (also.isEmpty() ? QString()
+                                       : QStringLiteral(" (") + also.join(QStringLiteral(", "))
+                                             + QLatin1Char(')'));
+    }
+    return units.join(QStringLiteral("; "));
+}
+
+std::vector<ReferenceRow> reference()
+{
+    std::vector<ReferenceRow> rows;
+    const std::array<ColumnMeaning, 8> meanings
+        = {TemperatureInput,    PhInput,          TdsInput,
+           HardnessInput,       AlkalinityInput,  ConductivityColumn,
+           TotalHardnessColumn, PAlkalinityColumn};
+    for (const ColumnMeaning &meaning : meanings) {
+        ReferenceRow row;
+        row.quantity
+            = meaning.kind == ColumnKind::TotalHardness ? QStringLiteral("total hardness (refused)")
+              : meaning.kind == ColumnKind::PAlkalinity ? QStringLiteral("P-alkalinity (refused)")
+                                                        : quantityName(meaning.quantity);
+        row.names = namesOf(meaning);
+        if (meaning.kind == ColumnKind::Input || meaning.kind == ColumnKind::Conductivity) {
+            const QString own = calc::calculationUnit(meaning.quantity);
+            row.withoutUnit = meaning.quantity == Quantity::pH ? QStringLiteral("(pH has no unit)")
+                              : own.isEmpty()                  ? QStringLiteral("refused")
+                                                               : own;
+            row.units = unitsWritten(meaning.quantity);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QStringList qualifierLines()
+{
+    QStringList lines;
+    for (const Qualifier &qualifier : qualifiers()) {
+        QStringList written;
+        for (const char *text : qualifier.written)
+            written << QString::fromUtf8(text);
+        lines << (qualifier.only
+                      ? QStringLiteral("beside pH only, %1: ")
+                            .arg(QLatin1String(qualifier.written.front()) == QLatin1String("=")
+                                     ? QStringLiteral("as the window's caption has them")
+                                     : QStringLiteral("as labs write them"))
+                      : QStringLiteral("(%1) ").arg(QString::fromUtf8(qualifier.language)))
+                     + written.join(QStringLiteral(", "));
+    }
+    QStringList bases;
+    for (const Basis &basis : Bases)
+        bases << QString::fromUtf8(basis.written);
+    lines << QStringLiteral("what a unit is given as: ") + bases.join(QStringLiteral(", "));
+    lines << QStringLiteral("a reference temperature: @ 25 °C, at 20 °C, 25°C");
+    lines << QStringLiteral("after an alkalinity: (M), or (P) for the P-alkalinity");
+    return lines;
+}
+
+// `text` in lines of at most 79 characters, the first after `first`, the
+// others indented by `indent` blanks.
+QString wrapped(const QString &first, const QString &text, int indent)
+{
+    QString out = first;
+    qsizetype column = first.size();
+    const QStringList words = text.split(u' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (i > 0 && column + 1 + words[i].size() > 79) {
+            out += QLatin1Char('\n') + QString(indent, u' ');
+            column = indent;
+        } else if (i > 0) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += words[i];
+        column += words[i].size();
+    }
+    return out + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString vocabularyText()
+{
+    QString text;
+    for (const ReferenceRow &row : reference()) {
+        text += QStringLiteral("  ") + row.quantity + QLatin1Char('\n');
+        text += wrapped(QStringLiteral("    names:        "), row.names, 18);
+        if (!row.units.isEmpty()) {
+            text += wrapped(QStringLiteral("    in:           "), row.units, 18);
+            text += wrapped(QStringLiteral("    no unit:      "), row.withoutUnit, 18);
+        }
+    }
+    text += QStringLiteral(
+        "  (* only with a unit in the heading)\n  Words that may stand beside a name:\n");
+    for (const QString &line : qualifierLines())
+        text += wrapped(QStringLiteral("    "), line, 6);
+    return text;
+}
+
+QString vocabularyMarkdown()
+{
+    QString text
+        = QStringLiteral("| Quantity | Names (* only with a unit) | Units | Without a unit |\n"
+                         "|---|---|---|---|\n");
+    for (const ReferenceRow &row : reference())
+        text += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+                    .arg(row.quantity, QString(row.names).replace(u'*', QStringLiteral("\\*")),
+                         row.units, row.withoutUnit);
+    text += QStringLiteral("\nWords that may stand beside a name:\n\n");
+    for (const QString &line : qualifierLines())
+        text += QStringLiteral("- ") + line + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace batch
