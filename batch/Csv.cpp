@@ -62,20 +62,24 @@ CsvParser::Status CsvParser::parse(std::string_view bytes, std::size_t start, bo
                                    std::uint32_t &lineEnds) const
 {
     // Only the bytes that a record of the longest length and its line end
-    // can reach are looked at, so that what is made of a record never
-    // depends on how much of the input happens to have been read after it.
+    // can reach are looked at, and whether the input goes on after them, so
+    // that what is made of a record never depends on how much of the input
+    // happens to have been read after it.
     const std::size_t window = m_limit + 2;
+    // With more than the window held, a field that runs past it is over the
+    // limit; with no more than the window, more bytes or the end of the
+    // input will tell. A quote as the window's last byte closes its field
+    // when the input ends there, and leaves it open when more follows.
+    bool full = false;
     if (bytes.size() > start && bytes.size() - start > window) {
         bytes = bytes.substr(0, start + window);
         atEnd = false;
+        full = true;
     }
     const char *const data = bytes.data();
     const std::size_t size = bytes.size();
     if (start >= size)
         return atEnd ? Status::End : Status::NeedMore;
-    // With the whole window held, a field that runs past it is over the
-    // limit; with less, more bytes will tell.
-    const bool full = size - start >= window;
 
     const std::size_t fieldsBefore = out.fields.size();
     const std::size_t unescapedBefore = out.unescaped.size();

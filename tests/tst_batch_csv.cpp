@@ -361,6 +361,15 @@ void BatchCsvTest::table_data()
         << sampleHeaderOut + "\nS1,25,,,,,,,,,," + overLimit + "\nS2," + Computed + "S3," + Computed
         << 1
         << QByteArrayList{overLimit, QByteArray("1 of 3 rows failed; the error column tells why")};
+    QTest::newRow("quote closed at the end of the input, one byte over the limit")
+        << sampleHeader + "\n\"\n" + QByteArray(63, 'x') + '"' << short64
+        << sampleHeaderOut
+               + "\n,,,,,,,,,,,CSV error on line 2: the record is longer than 64 bytes; its fields "
+                 "from the 1st on were left out\n"
+        << 1
+        << QByteArrayList{QByteArray("CSV error on line 2: the record is longer than 64 bytes; "
+                                     "its fields from the 1st on were left out"),
+                          OneFailed};
     QTest::newRow("line numbers count quoted line breaks and blank lines")
         << sampleHeader + "\n\"two\nlines\"," + Row + "\n\nS3,1,2\n"
         << plain
@@ -566,6 +575,9 @@ void BatchCsvTest::table()
     QFETCH(int, status);
     QFETCH(QByteArrayList, messages);
 
+    // Read whole and in pieces down to a byte at a time, on one thread and
+    // three: where a record ends never depends on how much of the input has
+    // been read.
     for (const std::size_t batchBytes : {1, 7, 64, 32768}) {
         for (const int threads : {1, 3}) {
             const Run result = run(input, options, batchBytes, threads);
