@@ -53,6 +53,7 @@ private slots:
     void helpOpensAtDosing();
     void keyboardAndNames();
     void settingsRemembered();
+    void fitsSmallScreen();
 
 private:
     QLineEdit *input(int i) { return m_window->findChild<QLineEdit *>(u"input%1"_s.arg(i + 1)); }
@@ -316,12 +317,15 @@ void TestTreatmentWindow::reportIsOnePage()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"report.pdf"_s);
     QVERIFY(m_window->saveReportTo(path));
+    if (qEnvironmentVariableIsSet("CORVANE_KEEP_REPORT"))
+        QFile::copy(path, qEnvironmentVariable("CORVANE_KEEP_REPORT"));
     QVERIFY(m_window->statusText().contains(path));
 
     QProcess info;
     info.start(u"pdfinfo"_s, {path});
     QVERIFY(info.waitForFinished());
-    QVERIFY2(info.readAllStandardOutput().contains("Pages:          1\n"), "not one page");
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput()).simplified();
+    QVERIFY2(infoText.contains(u"Pages: 1 "_s), qPrintable(infoText));
     QProcess text;
     text.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     QVERIFY(text.waitForFinished());
@@ -441,7 +445,9 @@ void TestTreatmentWindow::keyboardAndNames()
     QWidget *w = input(0);
     for (int i = 0; i < 30 && !order.contains(w->objectName()); ++i) {
         order << w->objectName();
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!w->accessibleName().isEmpty(),
+                 qPrintable(w->objectName() + u" "_s
+                            + QString::fromLatin1(w->metaObject()->className())));
         w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
             w = w->nextInFocusChain();
@@ -470,6 +476,37 @@ void TestTreatmentWindow::settingsRemembered()
     QCOMPARE(unit(0)->currentText(), u"°F"_s);
     QVERIFY(m_window->state().sample);
     QVERIFY(std::abs(m_window->state().sample->celsius - 25) < 1e-3);
+}
+
+void TestTreatmentWindow::fitsSmallScreen()
+{
+    // On a 1366×768 screen, with a panel and the title bar, the window shows
+    // whole, dosed, without scrolling: its rows are not crushed.
+    m_window->setSample(Soft);
+    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ccpp, 5);
+    m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"120"_s);
+    m_window->resize(1366 - 16, 768 - 80);
+    QTest::qWait(50);
+    const QWidget *content = m_window->findChild<QWidget *>(u"content"_s);
+    QVERIFY(content);
+    const QSize needed = content->minimumSizeHint();
+    QVERIFY2(needed.width() <= 1366 - 16
+                 && needed.height() <= 768 - 80 - m_window->menuWidget()->height(),
+             qPrintable(u"%1×%2"_s.arg(needed.width()).arg(needed.height())));
+    // Each reading's words show whole.
+    for (QLabel *words : m_window->findChildren<QLabel *>())
+        if (words->accessibleName().endsWith(u", reading"_s) && !words->text().isEmpty())
+            QVERIFY2(words->height() >= words->heightForWidth(words->width()),
+                     qPrintable(words->text()));
+    // Kept as pictures of the window for the docs.
+    const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        m_window->resize(1200, 720);
+        QTest::qWait(50);
+        const bool twice = qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2;
+        m_window->grab().save(
+            folder + (twice ? u"/treatment-window@2x.png"_s : u"/treatment-window.png"_s));
+    }
 }
 
 int main(int argc, char *argv[])

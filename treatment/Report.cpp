@@ -26,7 +26,7 @@ void writeReport(QIODevice &device, const QStringList &tableRows, const Temperat
     const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
 
     QFont body(u"Liberation Sans"_s);
-    body.setPointSizeF(8.5);
+    body.setPointSizeF(8);
     QFont heading = body;
     heading.setPointSizeF(14);
     heading.setBold(true);
@@ -49,7 +49,13 @@ void writeReport(QIODevice &device, const QStringList &tableRows, const Temperat
     // The table, its first title line left out: the heading says it. A row
     // whose first cell names a section is set in bold.
     const double lineHeight = metrics.height() * 1.25;
-    const double columns[] = {0, 0.30, 0.42, 0.66, 0.78};
+    const double columns[] = {0, 0.25, 0.41, 0.62, 0.78, 1};
+    auto cellRect = [&](qsizetype c, double top, double height) {
+        const double left = page.left() + columns[c] * page.width();
+        const double right = page.left() + columns[c + 1] * page.width();
+        return QRectF(left, top, right - left - 6, height);
+    };
+    constexpr int Flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     for (qsizetype i = 1; i < tableRows.size(); ++i) {
         const QStringList cells = tableRows[i].split(u'\t');
         if (tableRows[i].isEmpty()) {
@@ -58,21 +64,22 @@ void writeReport(QIODevice &device, const QStringList &tableRows, const Temperat
         }
         const bool title = cells.front() == u"Sample"_s || cells.front() == u"Reading"_s;
         painter.setFont(title ? bold : body);
-        for (qsizetype c = 0; c < cells.size() && c < 5; ++c) {
-            const double left = page.left() + columns[c] * page.width();
-            const double right
-                = c + 1 < 5 ? page.left() + columns[c + 1] * page.width() : page.right();
-            painter.drawText(QRectF(left, y, right - left - 6, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(cells[c], Qt::ElideRight, right - left - 6));
-        }
+        // A long reading wraps within its column; the row is as tall as its
+        // tallest cell.
+        double height = lineHeight;
+        for (qsizetype c = 0; c < cells.size() && c < 5; ++c)
+            height = std::max(height,
+                              painter.boundingRect(cellRect(c, y, 1e4), Flags, cells[c]).height()
+                                  + lineHeight - metrics.height());
+        for (qsizetype c = 0; c < cells.size() && c < 5; ++c)
+            painter.drawText(cellRect(c, y + (lineHeight - metrics.height()) / 2, height), Flags,
+                             cells[c]);
         if (title) {
             painter.setPen(QPen(Qt::gray, 0.5));
-            painter.drawLine(QPointF(page.left(), y + lineHeight),
-                             QPointF(page.right(), y + lineHeight));
+            painter.drawLine(QPointF(page.left(), y + height), QPointF(page.right(), y + height));
             painter.setPen(Qt::black);
         }
-        y += lineHeight;
+        y += height;
     }
 
     // The chart fills what is left of the page, up to two thirds of its width tall.

@@ -78,6 +78,12 @@ const Curve Curves[] = {
     {"CCPP, mg/L", QColor(0x2e, 0x7d, 0x32), Qt::DotLine, &TemperatureChart::Point::ccpp, true},
 };
 
+QString curveName(const Curve &curve)
+{
+    return TemperatureChart::tr(curve.name)
+           + (curve.rightAxis ? TemperatureChart::tr(", right axis") : QString());
+}
+
 } // namespace
 
 TemperatureChart::TemperatureChart(QWidget *parent)
@@ -168,7 +174,7 @@ void TemperatureChart::paintChart(QPainter &painter, const QRectF &area,
     const double left = area.left() + fm.horizontalAdvance(u"\u22120.00"_s) + line;
     const double right = area.right() - fm.horizontalAdvance(u"\u2212000"_s) - line;
     const double top = captionRect.bottom() + line * 0.5;
-    const double bottom = area.bottom() - line * 3.2;
+    const double bottom = area.bottom() - line * 2.4;
     const QRectF plot(QPointF(left, top), QPointF(right, bottom));
     const_cast<TemperatureChart *>(this)->m_plot = plot;
     painter.setPen(faint);
@@ -232,8 +238,14 @@ void TemperatureChart::paintChart(QPainter &painter, const QRectF &area,
     }
 
     // The curves, broken where the water has no reading.
-    double legendX = plot.left();
-    const double legendY = area.bottom() - line * 0.8;
+    // The legend at the right of the caption line, each curve drawn as it
+    // is in the plot.
+    double legendWidth = 0;
+    for (const Curve &curve : Curves)
+        legendWidth += line * 3.5 + fm.horizontalAdvance(curveName(curve));
+    double legendX = std::max(captionRect.left() + fm.horizontalAdvance(m_caption) + line * 2,
+                              plot.right() - legendWidth + line);
+    const double legendY = captionRect.center().y();
     for (const Curve &curve : Curves) {
         const Range &range = curve.rightAxis ? rightRange : leftRange;
         QPainterPath path;
@@ -256,7 +268,7 @@ void TemperatureChart::paintChart(QPainter &painter, const QRectF &area,
         painter.drawPath(path);
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + line * 2, legendY));
         painter.setPen(ink);
-        const QString name = tr(curve.name) + (curve.rightAxis ? tr(" (right)") : QString());
+        const QString name = curveName(curve);
         painter.drawText(QPointF(legendX + line * 2.4, legendY + fm.ascent() / 2.6), name);
         legendX += line * 3.5 + fm.horizontalAdvance(name);
     }

@@ -27,6 +27,7 @@
 #include "calc/StandardMethods.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "runtime/Version.h"
 #include "treatment/Report.h"
 #include "treatment/TemperatureChart.h"
 #include "treatment/Words.h"
@@ -202,6 +203,7 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     m_status->setWordWrap(true);
     m_status->setAccessibleName(tr("Status"));
     auto *outer = new QWidget;
+    outer->setObjectName(u"content"_s);
     auto *outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(0, 0, 0, 0);
     outerLayout->addWidget(central, 1);
@@ -214,6 +216,7 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     scroll->setWidget(outer);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(scroll);
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
@@ -839,7 +842,7 @@ bool TreatmentWindow::saveReportTo(const QString &path)
         return false;
     }
     treatment::writeReport(file, tableText().split(u'\n'), *m_chart,
-                           QApplication::applicationVersion());
+                           QStringLiteral(CORVANE_VERSION_TEXT));
     if (!file.commit()) {
         setStatus(tr("The report was not saved: %1 (%2).").arg(path, file.errorString()));
         return false;
