@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each layer folder includes only from itself and the folders below it:
 # runtime, calc, shell, ui, app, bottom to top. batch/, the command-line
-# program beside the windows, stands on runtime and calc alone.
+# program beside the windows, stands on runtime and calc alone; treatment/,
+# the second window program, on runtime, calc, shell and ui, beside app/.
 # Usage: check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -31,6 +32,20 @@ while IFS=: read -r file line included; do
         status=1
     fi
 done < <(includes batch)
+
+while IFS=: read -r file line included; do
+    folder=${included%%/*}
+    if [[ " runtime calc shell ui treatment " != *" $folder "* ]]; then
+        echo "$file:$line: treatment/ includes $included; it may use runtime/, calc/, shell/ and ui/ only"
+        status=1
+    fi
+done < <(includes treatment)
+
+# The calculation draws nothing: no widget, painter or window in calc/.
+if grep -rnE '#include <Q(Widget|Painter|Label|Pdf|Application|Gui)' calc; then
+    echo "calc/ includes a GUI header above"
+    status=1
+fi
 
 [[ $status -eq 0 ]] && echo "Every layer includes only from itself and the layers below it."
 exit $status
