@@ -25,21 +25,19 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
     done < <(includes "${layers[i]}")
 done
 
-while IFS=: read -r file line included; do
-    folder=${included%%/*}
-    if [[ " runtime calc batch " != *" $folder "* ]]; then
-        echo "$file:$line: batch/ includes $included; it may use runtime/ and calc/ only"
-        status=1
-    fi
-done < <(includes batch)
-
-while IFS=: read -r file line included; do
-    folder=${included%%/*}
-    if [[ " runtime calc shell ui treatment " != *" $folder "* ]]; then
-        echo "$file:$line: treatment/ includes $included; it may use runtime/, calc/, shell/ and ui/ only"
-        status=1
-    fi
-done < <(includes treatment)
+# A program beside the layers: the folders it may include from.
+check_beside() {
+    local program=$1 allowed=" $2 "
+    while IFS=: read -r file line included; do
+        folder=${included%%/*}
+        if [[ "$allowed" != *" $folder "* ]]; then
+            echo "$file:$line: $program/ includes $included; it may use${allowed% } only"
+            status=1
+        fi
+    done < <(includes "$program")
+}
+check_beside batch "runtime calc batch"
+check_beside treatment "runtime calc shell ui treatment"
 
 # The calculation draws nothing: no widget, painter or window in calc/.
 if grep -rnE '#include <Q(Widget|Painter|Label|Pdf|Application|Gui)' calc; then

@@ -213,7 +213,7 @@ void TestTreatmentWindow::boxesMarkedAsTyped()
     typeSample(samples::WorkedExample);
     input(box)->clear();
     QTest::keyClicks(input(box), typed);
-    auto *message = m_window->findChild<QLabel *>(u"message%1"_s.arg(box + 1));
+    auto *message = m_window->findChild<QLabel *>(u"input%1Message"_s.arg(box + 1));
     QCOMPARE(message->text(), sentence);
     QVERIFY(message->isVisible());
     QCOMPARE(input(box)->text(), typed); // nothing lost
@@ -239,6 +239,14 @@ void TestTreatmentWindow::conductivityNeedsItsFactor()
     QVERIFY(m_window->state().sample);
     QCOMPARE(m_window->state().sample->contents.tds, 500.0);
     QCOMPARE(shown("sample Langelier"), samples::WorkedExampleShown[3]);
+    // Back to mg/L and on to mS/cm: converted through the factor.
+    chooseUnit(2, "mg/L");
+    QCOMPARE(input(2)->text(), u"500"_s);
+    chooseUnit(2, "mS/cm");
+    QCOMPARE(input(2)->text(), u"0.8"_s);
+    // Another factor reads the same conductivity as another TDS.
+    factor->setText(u"0.5"_s);
+    QCOMPARE(m_window->state().sample->contents.tds, 400.0);
 }
 
 void TestTreatmentWindow::doseAndWaterAfter()
@@ -501,7 +509,7 @@ void TestTreatmentWindow::fitsSmallScreen()
     // Kept as pictures of the window for the docs.
     const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
     if (!folder.isEmpty()) {
-        m_window->resize(1200, 720);
+        m_window->resize(1300, 760);
         QTest::qWait(50);
         const bool twice = qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2;
         m_window->grab().save(

@@ -124,7 +124,7 @@ struct TreatmentWindow::Field
 
 struct TreatmentWindow::Input
 {
-    Field *field;
+    Field *field = nullptr;
     QComboBox *unit = nullptr; // none for pH
     std::vector<const calc::Unit *> units;
     // The value a unit change wrote into the box, kept whole for as long as
@@ -241,29 +241,42 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
 
 TreatmentWindow::~TreatmentWindow() = default;
 
+TreatmentWindow::Field *TreatmentWindow::addField(const QString &objectName,
+                                                  const QString &accessibleName,
+                                                  const QString &name)
+{
+    auto field = std::make_unique<Field>();
+    field->name = name;
+    field->edit = new QLineEdit;
+    field->edit->setObjectName(objectName);
+    field->edit->setAccessibleName(accessibleName);
+    // The sentence under the box: dark red, and its words say it all.
+    field->message = new QLabel;
+    field->message->setObjectName(objectName + u"Message"_s);
+    field->message->setAccessibleName(tr("%1: problem").arg(accessibleName));
+    field->message->setWordWrap(true);
+    field->message->hide();
+    QPalette palette = field->message->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xa3, 0x1b, 0x12));
+    field->message->setPalette(palette);
+    connect(field->edit, &QLineEdit::textChanged, this, &TreatmentWindow::recompute);
+    m_fields.push_back(std::move(field));
+    return m_fields.back().get();
+}
+
 void TreatmentWindow::buildSample(QGridLayout *grid)
 {
     int row = 0;
     for (int i = 0; i < InputCount; ++i) {
         const InputInfo &info = Inputs[i];
-        auto field = std::make_unique<Field>();
-        field->name = tr("the %1").arg(QString::fromLatin1(info.name));
+        const QString plain = tr(info.label).remove(u'&');
+        Field *field = addField(u"input%1"_s.arg(i + 1), plain,
+                                tr("the %1").arg(QString::fromLatin1(info.name)));
         auto *label = new QLabel(tr(info.label));
-        field->edit = new QLineEdit;
-        field->edit->setObjectName(u"input%1"_s.arg(i + 1));
-        QString plain = tr(info.label).remove(u'&');
-        field->edit->setAccessibleName(plain);
         label->setBuddy(field->edit);
-        field->message = new QLabel;
-        field->message->setObjectName(u"message%1"_s.arg(i + 1));
-        field->message->setWordWrap(true);
-        field->message->setAccessibleName(tr("%1: problem").arg(plain));
-        field->message->hide();
-        QPalette messagePalette = field->message->palette();
-        messagePalette.setColor(QPalette::WindowText, QColor(0xa3, 0x1b, 0x12));
-        field->message->setPalette(messagePalette);
 
-        Input input{field.get()};
+        Input input;
+        input.field = field;
         grid->addWidget(label, row, 0);
         grid->addWidget(field->edit, row, 1);
         if (info.quantity != Quantity::pH) {
@@ -282,38 +295,25 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
             grid->addWidget(input.unit, row, 2);
         }
         grid->addWidget(field->message, row + 1, 1, 1, 2);
-        connect(field->edit, &QLineEdit::textChanged, this, &TreatmentWindow::recompute);
-        m_fields.push_back(std::move(field));
         m_inputs.push_back(input);
         row += 2;
 
         if (info.quantity == Quantity::Tds) {
             // TDS from a conductivity: the factor is the user's to give.
-            auto factor = std::make_unique<Field>();
-            factor->name = tr("the TDS factor");
-            auto *factorLabel = new QLabel(tr("TDS &factor"));
-            factor->edit = new QLineEdit;
-            factor->edit->setObjectName(u"tdsFactor"_s);
-            factor->edit->setAccessibleName(tr("TDS factor"));
+            Field *factor = addField(u"tdsFactor"_s, tr("TDS factor"), tr("the TDS factor"));
             factor->edit->setPlaceholderText(tr("0.55 to 0.7"));
+            auto *factorLabel = new QLabel(tr("TDS &factor"));
             factorLabel->setBuddy(factor->edit);
-            factor->message = new QLabel;
-            factor->message->setWordWrap(true);
-            factor->message->setObjectName(u"tdsFactorMessage"_s);
-            factor->message->hide();
-            factor->message->setPalette(messagePalette);
             auto *factorUnit = new QLabel(tr("mg/L per µS/cm"));
             grid->addWidget(factorLabel, row, 0);
             grid->addWidget(factor->edit, row, 1);
             grid->addWidget(factorUnit, row, 2);
             grid->addWidget(factor->message, row + 1, 1, 1, 2);
-            connect(factor->edit, &QLineEdit::textChanged, this, &TreatmentWindow::recompute);
             for (QWidget *w :
                  {static_cast<QWidget *>(factorLabel), static_cast<QWidget *>(factor->edit),
                   static_cast<QWidget *>(factorUnit)})
                 w->setProperty("factorRow", true);
-            m_factor = factor.get();
-            m_fields.push_back(std::move(factor));
+            m_factor = factor;
             row += 2;
         }
     }
@@ -344,53 +344,28 @@ void TreatmentWindow::buildDose(QGridLayout *grid)
     m_quantity = new QComboBox;
     m_quantity->setObjectName(u"targetQuantity"_s);
     m_quantity->setAccessibleName(tr("Target reading"));
+    // As the readings name them: SI is SI (SM).
     for (const dosing::QuantityEntry &entry : dosing::Quantities)
-        m_quantity->addItem(fromView(entry.names.front() == "SI" ? "SI (SM)" : entry.names.front())
-                                .replace(u"Langelier"_s, tr("Langelier")));
+        m_quantity->addItem(entry.id == dosing::Quantity::SaturationIndex
+                                ? u"SI (SM)"_s
+                                : fromView(entry.names.front()));
     m_quantity->setCurrentIndex(1);
-    auto target = std::make_unique<Field>();
-    target->name = tr("the target");
-    target->edit = new QLineEdit;
-    target->edit->setObjectName(u"targetValue"_s);
-    target->edit->setAccessibleName(tr("Target value"));
-    target->message = new QLabel;
-    target->message->setObjectName(u"targetMessage"_s);
-    target->message->setWordWrap(true);
-    target->message->hide();
+    m_target = addField(u"targetValue"_s, tr("Target value"), tr("the target"));
     auto *targetLabel = new QLabel(tr("Tar&get"));
     targetLabel->setBuddy(m_quantity);
     grid->addWidget(targetLabel, 1, 0);
     grid->addWidget(m_quantity, 1, 1);
-    grid->addWidget(target->edit, 1, 2);
-    grid->addWidget(target->message, 2, 1, 1, 2);
-    m_target = target.get();
-    m_fields.push_back(std::move(target));
+    grid->addWidget(m_target->edit, 1, 2);
+    grid->addWidget(m_target->message, 2, 1, 1, 2);
 
-    auto flow = std::make_unique<Field>();
-    flow->name = tr("the flow");
-    flow->edit = new QLineEdit;
-    flow->edit->setObjectName(u"flow"_s);
-    flow->edit->setAccessibleName(tr("Flow in cubic metres per hour"));
-    flow->edit->setPlaceholderText(tr("optional"));
-    flow->message = new QLabel;
-    flow->message->setObjectName(u"flowMessage"_s);
-    flow->message->setWordWrap(true);
-    flow->message->hide();
+    m_flow = addField(u"flow"_s, tr("Flow in cubic metres per hour"), tr("the flow"));
+    m_flow->edit->setPlaceholderText(tr("optional"));
     auto *flowLabel = new QLabel(tr("F&low"));
-    flowLabel->setBuddy(flow->edit);
+    flowLabel->setBuddy(m_flow->edit);
     grid->addWidget(flowLabel, 3, 0);
-    grid->addWidget(flow->edit, 3, 1);
+    grid->addWidget(m_flow->edit, 3, 1);
     grid->addWidget(new QLabel(tr("m³/h")), 3, 2);
-    grid->addWidget(flow->message, 4, 1, 1, 2);
-    m_flow = flow.get();
-    m_fields.push_back(std::move(flow));
-
-    for (Field *field : {m_target, m_flow}) {
-        QPalette palette = field->message->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xa3, 0x1b, 0x12));
-        field->message->setPalette(palette);
-        connect(field->edit, &QLineEdit::textChanged, this, &TreatmentWindow::recompute);
-    }
+    grid->addWidget(m_flow->message, 4, 1, 1, 2);
 
     m_doseText = new QLabel;
     m_doseText->setObjectName(u"doseText"_s);
@@ -511,10 +486,7 @@ void TreatmentWindow::unitChanged(int i)
     // A number that cannot be converted stays as typed, under the new unit.
     if (std::isnan(value) || (needsFactor && !(factor > 0)))
         return recompute();
-    double shown = fromCalculationUnit(to, value, factor);
-    if (to.kind == calc::Unit::Kind::Conductivity && from.kind != to.kind)
-        shown = value / factor / to.multiply;
-    const QString newText = QString::number(shown, 'g', 6);
+    const QString newText = QString::number(fromCalculationUnit(to, value, factor), 'g', 6);
     input.exact = {newText, value};
     input.field->edit->setText(newText);
     recompute();
@@ -548,7 +520,9 @@ std::optional<double> TreatmentWindow::readInput(int i)
         input.field->show({});
         return std::nullopt;
     }
-    if (input.exact && input.exact->first == input.field->edit->text().trimmed()) {
+    // A conductivity is read afresh each time: its factor may have changed.
+    if (input.exact && input.exact->first == input.field->edit->text().trimmed()
+        && !input.conductivity()) {
         input.field->show({});
         return input.exact->second;
     }

@@ -73,6 +73,8 @@ private:
     struct Input;
     struct ReadingRow;
 
+    // A number box and its sentence, the box's text read on every change.
+    Field *addField(const QString &objectName, const QString &accessibleName, const QString &name);
     void buildSample(QGridLayout *grid);
     void buildDose(QGridLayout *grid);
     void buildReadings(QGridLayout *grid);
