@@ -176,13 +176,16 @@ void TestTreatmentWindow::unitChangeConverts()
     // Typed afresh in the new unit, the number is read in it.
     input(box)->setText(QString::number(1.0));
     const double expected = calc::toCalculationUnit(*unitRead, 1.0, 0);
-    if (box == 0)
-        QCOMPARE(m_window->state().sample.has_value(), expected >= 0 && expected <= 90);
-    else if (m_window->state().sample)
-        QCOMPARE(m_window->state().sample->measurements().tds * 0 + expected,
-                 (box == 2   ? m_window->state().sample->contents.tds
-                  : box == 3 ? m_window->state().sample->contents.calcium
-                             : m_window->state().sample->contents.alkalinity));
+    // 1 °F and 1 K are below 0 °C: refused at the box.
+    if (box == 0) {
+        QVERIFY(!m_window->state().sample);
+        QVERIFY(!m_window->findChild<QLabel *>(u"input1Message"_s)->text().isEmpty());
+        return;
+    }
+    QVERIFY(m_window->state().sample);
+    const calc::Measurements m = m_window->state().sample->measurements();
+    const double read[] = {m.celsius, m.pH, m.tds, m.calcium, m.alkalinity};
+    QCOMPARE(read[box], expected);
 }
 
 void TestTreatmentWindow::boxesMarkedAsTyped_data()
