@@ -2,7 +2,8 @@
 # Each layer folder includes only from itself and the folders below it:
 # runtime, calc, shell, ui, app, bottom to top. batch/, the command-line
 # program beside the windows, stands on runtime and calc alone; treatment/,
-# the second window program, on runtime, calc, shell and ui, beside app/.
+# the second window program, on runtime, calc, shell and ui, beside app/
+# (whose display check it shares).
 # Usage: check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -37,7 +38,8 @@ check_beside() {
     done < <(includes "$program")
 }
 check_beside batch "runtime calc batch"
-check_beside treatment "runtime calc shell ui treatment"
+# Its entry point may take the start-up's display check from app/.
+check_beside treatment "runtime calc shell ui treatment app"
 
 # The calculation draws nothing: no widget, painter or window in calc/.
 if grep -rnE '#include <Q(Widget|Painter|Label|Pdf|Application|Gui)' calc; then

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/DisplayCheck.h"
 #include "runtime/Version.h"
 #include "treatment/CommandLine.h"
 #include "treatment/TreatmentWindow.h"
@@ -9,14 +10,12 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationName(QStringLiteral("Corvane Treatment"));
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));
-    QApplication::setDesktopFileName(QStringLiteral("org.corvane.Treatment"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
-
-    const treatment::StartOptions options = treatment::parseCommandLine(QApplication::arguments());
+    // The command line first: --help, --version and a wrong case need no
+    // display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const treatment::StartOptions options = treatment::parseCommandLine(arguments);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "corvane-treatment: %s\n%s", qPrintable(options.error),
                      qPrintable(treatment::usage()));
@@ -28,6 +27,19 @@ int main(int argc, char *argv[])
                    stdout);
         return 0;
     }
+    if (!hasDisplay()) {
+        std::fputs("corvane-treatment: no graphical display found (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set). Start Corvane Treatment from a desktop session.\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationName(QStringLiteral("Corvane Treatment"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));
+    QApplication::setDesktopFileName(QStringLiteral("org.corvane.Treatment"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
 
     int status = 0;
     {
