@@ -34,6 +34,8 @@ test_packages=(
     # AppStream metainfo.
     desktop-file-utils
     appstream
+    # pdfinfo and pdftotext, to read Corvane Treatment's report back.
+    poppler-utils
     # A screen reader's view: a virtual display, a session bus, the
     # accessibility bus and its Python client library.
     "${display_packages[@]}" dbus-daemon at-spi2-core python3-pyatspi

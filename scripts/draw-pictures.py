@@ -186,6 +186,29 @@ def icon_rgba(size):
     return image.resize((size, size), Image.LANCZOS)
 
 
+def icon_treatment_rgba(size):
+    """Corvane Treatment's icon: Corvane's, with a badge of a curve over
+    temperature at its lower right, so the two read apart in a menu."""
+    big = size * SUPER
+    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    window_in_perspective(draw, big / 32)
+    s = big / 32
+    left, top, right, bottom = 15 * s, 15 * s, 31 * s, 31 * s
+    draw.rounded_rectangle((left, top, right, bottom), radius=3 * s, fill="white",
+                           outline=DROP_COLOUR, width=max(1, round(1.2 * s)))
+    # A rising curve, and the point where the sample sits on it.
+    points = []
+    for i in range(13):
+        t = i / 12
+        points.append((left + (2.5 + 11 * t) * s, bottom - (3 + 9.5 * t ** 1.7) * s))
+    draw.line(points, fill=WING_COLOURS[3], width=max(1, round(1.8 * s)), joint="curve")
+    x, y = points[5]
+    r = 1.7 * s
+    draw.ellipse((x - r, y - r, x + r, y + r), fill=DROP_COLOUR)
+    return image.resize((size, size), Image.LANCZOS)
+
+
 def icon_paletted(size, colours):
     """The icon drawn at its own size with the colours of the palette only;
     returns the pixel indices and the transparency mask."""
@@ -263,6 +286,7 @@ def main():
         folder = ICONS / f"{size}x{size}" / "apps"
         folder.mkdir(parents=True, exist_ok=True)
         icon_rgba(size).save(folder / "corvane.png")
+        icon_treatment_rgba(size).save(folder / "corvane-treatment.png")
 
 
 if __name__ == "__main__":

@@ -17,26 +17,30 @@ status=0
 for file in \
     bin/corvane \
     bin/corvane-batch \
-    share/applications/org.corvane.Corvane.desktop \
-    share/metainfo/org.corvane.Corvane.metainfo.xml \
+    bin/corvane-treatment \
+    share/applications/org.corvane.{Corvane,Treatment}.desktop \
+    share/metainfo/org.corvane.{Corvane,Treatment}.metainfo.xml \
     share/doc/corvane/copyright \
-    share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.corvane.Corvane.png; do
+    share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.corvane.{Corvane,Treatment}.png; do
     if [[ ! -f "$work/$file" ]]; then
         echo "not installed: $file"
         status=1
     fi
 done
-for program in corvane corvane-batch; do
+for program in corvane corvane-batch corvane-treatment; do
     [[ -x "$work/bin/$program" ]] || { echo "bin/$program is not executable"; status=1; }
 done
-desktop-file-validate "$work/share/applications/org.corvane.Corvane.desktop" || status=1
+for id in Corvane Treatment; do
+    desktop-file-validate "$work/share/applications/org.corvane.$id.desktop" || status=1
+done
 
 # The Debian package holds the same files under /usr.
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
 deb=$(echo "$work"/package/corvane_*_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for file in bin/corvane bin/corvane-batch share/applications/org.corvane.Corvane.desktop \
-    share/metainfo/org.corvane.Corvane.metainfo.xml share/doc/corvane/copyright; do
+for file in bin/corvane bin/corvane-batch bin/corvane-treatment \
+    share/applications/org.corvane.{Corvane,Treatment}.desktop \
+    share/metainfo/org.corvane.{Corvane,Treatment}.metainfo.xml share/doc/corvane/copyright; do
     grep -q " \./usr/$file\$" <<<"$contents" || { echo "not in the package: usr/$file"; status=1; }
 done
 
@@ -46,7 +50,7 @@ done
 # help page's.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{ print $1 }')
 runtime_files=()
-for program in "$work/bin/corvane" "$work/bin/corvane-batch"; do
+for program in "$work/bin/corvane" "$work/bin/corvane-batch" "$work/bin/corvane-treatment"; do
     libraries=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
     # A sanitizer build links the sanitizer run times and more libraries than
     # a release does; only a release is packaged, so only its libraries count.

@@ -51,6 +51,7 @@ private slots:
     void standardMethodsExample();
     void dosingSection_data();
     void dosingSection();
+    void gradedTablesFromBands();
     void glyphsInFont_data();
     void glyphsInFont();
     void wordsStayJoined();
@@ -217,6 +218,31 @@ void TestHelpPage::formulasNameTheCoefficients()
 
 // The page writes each coefficient so that it reads back as exactly the
 // double the calculation uses.
+// The English page's graded tables are written from calc/Bands, which
+// Corvane Treatment reads its readings in words from: the rows as the page
+// has always printed them.
+void TestHelpPage::gradedTablesFromBands()
+{
+    const QString page = helpPage::html(helpPage::Edition::English);
+    QVERIFY(!page.contains(u"{BandRows"_s));
+    const char *rows[] = {
+        "<tr><td>below 5.5</td><td>heavy scale</td></tr>\n"
+        "<tr><td>5.5 to under 6.2</td><td>scale forms</td></tr>\n"
+        "<tr><td>6.2 to under 6.8</td><td>no difficulties</td></tr>\n"
+        "<tr><td>6.8 to under 8.5</td><td>aggressive water</td></tr>\n"
+        "<tr><td>8.5 and above</td><td>very aggressive water</td></tr>\n</table>",
+        "<tr><td>−2 to under −0.5</td><td>serious corrosion</td></tr>\n"
+        "<tr><td>−0.5 to under 0</td><td>slightly corrosive, no scale</td></tr>\n"
+        "<tr><td>exactly 0</td><td>balanced, but pitting corrosion is possible</td></tr>\n"
+        "<tr><td>above 0 to under 0.5</td><td>slightly scale-forming and corrosive</td></tr>\n"
+        "<tr><td>0.5 to 2</td><td>scale-forming, not corrosive</td></tr>\n</table>",
+        "<tr><td>below 6</td><td>the water tends to form scale</td></tr>\n"
+        "<tr><td>6 and above</td><td>no scale forms</td></tr>\n</table>",
+    };
+    for (const char *table : rows)
+        QVERIFY2(page.contains(QString::fromUtf8(table)), table);
+}
+
 void TestHelpPage::coefficientTexts()
 {
     auto readBack = [](QString text) {

@@ -90,6 +90,13 @@ void Form2::showEdition(helpPage::Edition edition)
     page->moveCursor(QTextCursor::Start);
 }
 
+void Form2::showSection(const QString &anchor)
+{
+    QUrl link;
+    link.setFragment(anchor);
+    followLink(link);
+}
+
 void Form2::followLink(const QUrl &link)
 {
     if (const std::optional<helpPage::Edition> edition = helpPage::linkedEdition(link)) {

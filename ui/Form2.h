@@ -32,6 +32,10 @@ public:
     void showEdition(helpPage::Edition edition);
     helpPage::Edition edition() const { return m_edition; }
 
+    // Goes to the place on the page named `anchor` ("dosing"), as a link to
+    // it would.
+    void showSection(const QString &anchor);
+
 protected:
     // The close box unloads the help window.
     void closeEvent(QCloseEvent *event) override;

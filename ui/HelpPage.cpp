@@ -8,6 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
+#include "calc/Bands.h"
 #include "calc/Coefficients.h"
 #include "calc/Dosing.h"
 #include "calc/StandardMethods.h"
@@ -74,7 +75,45 @@ QString html(Edition edition)
     QFile file(resourcePath(edition));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return fillDosing(fillCoefficients(QString::fromUtf8(file.readAll())), edition);
+    QString page = fillDosing(fillCoefficients(QString::fromUtf8(file.readAll())), edition);
+    return edition == Edition::English ? fillBands(std::move(page)) : page;
+}
+
+QString fillBands(QString html)
+{
+    using namespace calc::bands;
+    const std::pair<const char *, Index> tables[] = {{"Ryznar", Index::Ryznar},
+                                                     {"Langelier", Index::Langelier},
+                                                     {"Puckorius", Index::Puckorius}};
+    for (const auto &[name, index] : tables) {
+        const Table &table = tableOf(index);
+        QString rows;
+        for (std::size_t i = 0; i < table.bands.size(); ++i) {
+            const Band &band = table.bands[i];
+            const QString from = coefficientText(band.from);
+            const QString to = coefficientText(band.to);
+            const bool first = i == 0, last = i + 1 == table.bands.size();
+            // After a band of one value the next starts just above it.
+            const bool afterPoint = !first && table.bands[i - 1].from == table.bands[i - 1].to;
+            QString range;
+            if (band.from == band.to)
+                range = u"exactly "_s + from;
+            else if (first && table.openBelow)
+                range = u"below "_s + to;
+            else if (last && table.openAbove)
+                range = from + u" and above"_s;
+            else if (last)
+                range = from + u" to "_s + to;
+            else
+                range = (afterPoint ? u"above "_s : QString()) + from + u" to under "_s + to;
+            rows += u"<tr><td>%1</td><td>%2</td></tr>"_s.arg(
+                range, QString::fromUtf8(band.words.data(), qsizetype(band.words.size())));
+            if (!last)
+                rows += u'\n';
+        }
+        html.replace(u"{BandRows:"_s + QString::fromLatin1(name) + u'}', rows);
+    }
+    return html;
 }
 
 namespace {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "calc/Dosing.h"
+#include "calc/Water.h"
+
+// The command line of corvane-treatment: a sample to open with, and a dose.
+namespace treatment {
+
+struct StartOptions
+{
+    std::optional<calc::Measurements> sample;
+    const calc::dosing::Chemical *chemical = nullptr;
+    calc::dosing::Quantity quantity = calc::dosing::Quantity::Langelier;
+    double target = 0;
+    QString error; // why the command line was refused, or empty
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the arguments, the program's name first.
+StartOptions parseCommandLine(const QStringList &arguments);
+
+// The usage, for --help and after an error.
+QString usage();
+
+} // namespace treatment

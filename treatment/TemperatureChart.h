@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "calc/Water.h"
+
+// Langelier, SI (SM) and CCPP of one water, closed, from 0 to 90 °C, drawn
+// with QPainter: the indices on the left axis, the CCPP in mg/L on the
+// right, the water's own temperature marked and the values under the
+// pointer shown.
+class TemperatureChart : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Point
+    {
+        double celsius;
+        double langelier; // NaN where the water has none there
+        double saturationIndex;
+        double ccpp;
+    };
+
+    static constexpr double FirstCelsius = 0;
+    static constexpr double LastCelsius = 90;
+    static constexpr double Step = 1;
+
+    explicit TemperatureChart(QWidget *parent = nullptr);
+
+    // The water to follow, or none: the chart then says why it is empty.
+    void setWater(const std::optional<calc::Water> &water, const QString &caption);
+    const std::vector<Point> &points() const { return m_points; }
+    // The values at a temperature, as the chart shows them under the pointer.
+    std::optional<Point> pointAt(double celsius) const;
+    // The text shown for the pointer at `celsius`.
+    QString pointerText(double celsius) const;
+
+    // Draws the chart into `area`: for the window and for the report.
+    void paintChart(QPainter &painter, const QRectF &area, std::optional<double> pointer) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    std::vector<Point> m_points;
+    std::optional<double> m_sampleCelsius;
+    std::optional<double> m_pointer;
+    QString m_caption;
+    QRectF m_plot; // the plot area of the last paint, in widget coordinates
+};
