@@ -15,7 +15,7 @@
 #include "calc/Solutions.h"
 #include "calc/Units.h"
 #include "calc/Water.h"
-#include "runtime/FieldStore.h"
+#include "tests/MemoryFieldStore.h"
 #include "tests/Samples.h"
 #include "treatment/CommandLine.h"
 #include "treatment/TemperatureChart.h"
@@ -117,7 +117,7 @@ void TestTreatmentWindow::workedExampleAsTheMainWindow()
 {
     typeSample(samples::WorkedExample);
     // The main window's calculation on the same typed texts.
-    runtime::MemoryFieldStore boxes;
+    MemoryFieldStore boxes;
     for (int i = 0; i < 5; ++i)
         boxes.setText(samples::InputBoxes[i], samples::WorkedExample[i]);
     IndexCalculator::run(boxes);

@@ -1,8 +1,6 @@
 #include "treatment/Classic.h"
 
-#include "calc/Boxes.h"
-#include "calc/IndexCalculator.h"
-#include "runtime/FieldStore.h"
+#include "calc/Classic.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -10,25 +8,21 @@ namespace treatment {
 
 ClassicTexts classicTexts(const calc::Measurements &m)
 {
-    using namespace calc;
-    // The five values written into the window's boxes as it writes numbers,
-    // and the calculation run on them as the window's Calculate runs it.
-    runtime::MemoryFieldStore boxes;
-    boxes.setText(box::Text1, runtime::Str(m.celsius));
-    boxes.setText(box::Text2, runtime::Str(m.pH));
-    boxes.setText(box::Text3, runtime::Str(m.tds));
-    boxes.setText(box::Text4, runtime::Str(m.calcium));
-    boxes.setText(box::Text5, runtime::Str(m.alkalinity));
+    // The five values as the window writes numbers into its boxes, and the
+    // classic calculation run on those texts as the window runs it.
+    const runtime::NumberText inputs[] = {
+        runtime::StrText(m.celsius), runtime::StrText(m.pH),         runtime::StrText(m.tds),
+        runtime::StrText(m.calcium), runtime::StrText(m.alkalinity),
+    };
+    const calc::classic::Result classic = calc::classic::calculate(
+        inputs[0].view(), inputs[1].view(), inputs[2].view(), inputs[3].view(), inputs[4].view());
     ClassicTexts result;
-    try {
-        IndexCalculator::run(boxes);
-    } catch (const runtime::RunTimeError &error) {
-        result.error = error.description();
+    if (!classic.ok()) {
+        result.error = runtime::RunTimeError::descriptionOf(classic.failure->number);
         return result;
     }
-    const QString *outputs[] = {&box::Text7, &box::Text8, &box::Text9, &box::Text10, &box::Text11};
     for (std::size_t i = 0; i < result.texts.size(); ++i)
-        result.texts[i] = boxes.text(*outputs[i]);
+        result.texts[i] = classic.texts[i].toString();
     return result;
 }
 
