@@ -263,6 +263,14 @@ def write_ico(path, images):
     path.write_bytes(out + b"".join(bodies))
 
 
+def write_png_ico(path, draw, sizes):
+    """An icon group of full-colour images, each drawn at its own size and
+    stored as PNG, as Windows since Vista reads them."""
+    images = [draw(size) for size in sizes]
+    images[-1].save(path, format="ICO", sizes=[(s, s) for s in sizes],
+                    append_images=images[:-1])
+
+
 def save_gif_256(image, path):
     """GIF 89a with a full 256-entry colour table."""
     paletted = image.convert("P", palette=Image.ADAPTIVE, colors=256)
@@ -282,6 +290,7 @@ def main():
     logo().save(PICTURES / "logo.jpg", "JPEG", quality=92)
     banner().save(PICTURES / "banner.jpg", "JPEG", quality=92)
     write_ico(PICTURES / "corvane.ico", [(32, 2), (32, 16), (16, 16)])
+    write_png_ico(ICONS.parent / "corvane-treatment.ico", icon_treatment_rgba, (16, 32, 48, 256))
     for size in (16, 32, 48, 64, 128, 256):
         folder = ICONS / f"{size}x{size}" / "apps"
         folder.mkdir(parents=True, exist_ok=True)

@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#ifdef Q_OS_LINUX
 #include <QProcess>
+#endif
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,16 +62,26 @@ private slots:
     void commandLine_data();
     void commandLine();
     void startsWithSample();
+#ifdef Q_OS_LINUX
+    void programRefusesWrongCase();
     void noDisplaySaid_data();
     void noDisplaySaid();
+#endif
     void helpOpensAtDosing();
     void keyboardAndNames();
     void settingsRemembered();
+    void changeRememberedWithoutClosing();
     void fitsSmallScreen();
 
 private:
-    QLineEdit *input(int i) { return m_window->findChild<QLineEdit *>(u"input%1"_s.arg(i + 1)); }
-    QComboBox *unit(int i) { return m_window->findChild<QComboBox *>(u"unit%1"_s.arg(i + 1)); }
+    QLineEdit *input(int i)
+    {
+        return m_window->findChild<QLineEdit *>(u"input%1"_s.arg(i + 1));
+    }
+    QComboBox *unit(int i)
+    {
+        return m_window->findChild<QComboBox *>(u"unit%1"_s.arg(i + 1));
+    }
     QString shown(const char *name)
     {
         auto *label = m_window->findChild<QLabel *>(QString::fromUtf8(name));
@@ -426,6 +440,16 @@ void TestTreatmentWindow::reportIsOnePage()
         QFile::copy(path, qEnvironmentVariable("CORVANE_KEEP_REPORT"));
     QVERIFY(m_window->statusText().contains(path));
 
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // One page object, and a page tree that counts one.
+    static const QRegularExpression page(u"/Type\\s*/Page(?![a-zA-Z])"_s);
+    QCOMPARE(QString::fromLatin1(pdf).count(page), 1);
+    QVERIFY(pdf.contains("/Count 1"));
+#ifdef Q_OS_LINUX
+    // Its pages and text, as a reader of PDF finds them.
     QProcess info;
     info.start(u"pdfinfo"_s, {path});
     QVERIFY(info.waitForFinished());
@@ -440,6 +464,7 @@ void TestTreatmentWindow::reportIsOnePage()
          {u"Temperature"_s, u"25"_s, u"mg/L as CaCO3"_s, u"Langelier"_s, u"SI (SM)"_s, u"Dose"_s,
           dose, u"NaOH"_s, u"temperature, °C"_s, u"Version"_s})
         QVERIFY2(content.contains(expected), qPrintable(expected + u" missing in:\n"_s + content));
+#endif
 }
 
 void TestTreatmentWindow::reportFailureReported()
@@ -518,17 +543,8 @@ void TestTreatmentWindow::commandLine()
 
 void TestTreatmentWindow::startsWithSample()
 {
-    // The program itself, started on a case: it opens, computed, and a
-    // wrong case is refused before any window.
-    const QString program
-        = QCoreApplication::applicationDirPath() + u"/../treatment/corvane-treatment"_s;
-    QProcess bad;
-    bad.start(program, {u"--sample"_s, u"25,7.5"_s});
-    QVERIFY(bad.waitForFinished(20000));
-    QCOMPARE(bad.exitCode(), 2);
-    QVERIFY(bad.readAllStandardError().contains("five numbers"));
-
-    // In this process: the same options as main() applies them.
+    // The options as main() applies them, from the command line or, in a
+    // browser, from the page's address.
     const treatment::StartOptions options
         = treatment::parseCommandLine({u"corvane-treatment"_s, u"--sample"_s, u"25,7,200,100,100"_s,
                                        u"--dose"_s, u"NaOH"_s, u"--target"_s, u"Langelier=0"_s});
@@ -540,6 +556,20 @@ void TestTreatmentWindow::startsWithSample()
     QCOMPARE(m_window->state().dose->dose,
              dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), dosing::Quantity::Langelier, 0)
                  .dose);
+}
+
+#ifdef Q_OS_LINUX
+void TestTreatmentWindow::programRefusesWrongCase()
+{
+    // The program itself, started on a wrong case, refuses it before any
+    // window.
+    const QString program
+        = QCoreApplication::applicationDirPath() + u"/../treatment/corvane-treatment"_s;
+    QProcess bad;
+    bad.start(program, {u"--sample"_s, u"25,7.5"_s});
+    QVERIFY(bad.waitForFinished(20000));
+    QCOMPARE(bad.exitCode(), 2);
+    QVERIFY(bad.readAllStandardError().contains("five numbers"));
 }
 
 void TestTreatmentWindow::noDisplaySaid_data()
@@ -573,6 +603,7 @@ void TestTreatmentWindow::noDisplaySaid()
     QCOMPARE(run.readAllStandardError(), said);
     QCOMPARE(run.readAllStandardOutput(), QByteArray());
 }
+#endif
 
 void TestTreatmentWindow::helpOpensAtDosing()
 {
@@ -671,6 +702,16 @@ void TestTreatmentWindow::settingsRemembered()
     QCOMPARE(unit(0)->currentText(), u"°F"_s);
     QVERIFY(m_window->state().sample);
     QVERIFY(std::abs(m_window->state().sample->celsius - 25) < 1e-3);
+}
+
+void TestTreatmentWindow::changeRememberedWithoutClosing()
+{
+    // A browser tab closes without a close event: a change is remembered a
+    // moment after it is made, while the window stays open.
+    QSettings().remove(u"sample"_s);
+    typeSample({u"30"_s, u"7.8"_s, u"450"_s, u"180"_s, u"140"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(QSettings().value(u"sample/values"_s).toStringList(),
+                              (QStringList{u"30"_s, u"7.8"_s, u"450"_s, u"180"_s, u"140"_s}), 5000);
 }
 
 void TestTreatmentWindow::fitsSmallScreen()

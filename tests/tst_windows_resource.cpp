@@ -1,8 +1,10 @@
-// corvane.exe as Windows reads it: the version resource through
-// GetFileVersionInfoW and VerQueryValueW, and the icon group through the
-// resource functions, each checked against the version header.
+// corvane.exe or corvane-treatment.exe, as CORVANE_EXE names it, as Windows
+// reads it: the version resource through GetFileVersionInfoW and
+// VerQueryValueW, and the icon group through the resource functions, each
+// checked against the version header.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ struct IconGroupHeader
 std::wstring executable()
 {
     return qEnvironmentVariable("CORVANE_EXE").toStdWString();
+}
+
+bool isTreatment()
+{
+    return qEnvironmentVariable("CORVANE_EXE").endsWith(QStringLiteral("corvane-treatment.exe"));
 }
 
 } // namespace
@@ -113,11 +120,11 @@ void TestWindowsResource::strings_data()
     // clang-format off
     QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral(CORVANE_VERSION_TEXT);
     QTest::newRow("ProductVersion") << QStringLiteral("ProductVersion") << QStringLiteral(CORVANE_VERSION_TEXT);
-    QTest::newRow("InternalName") << QStringLiteral("InternalName") << QStringLiteral(CORVANE_INTERNAL_NAME);
+    QTest::newRow("InternalName") << QStringLiteral("InternalName") << (isTreatment() ? QStringLiteral(CORVANE_TREATMENT_INTERNAL_NAME) : QStringLiteral(CORVANE_INTERNAL_NAME));
     QTest::newRow("Comments") << QStringLiteral("Comments") << QStringLiteral(CORVANE_COMMENTS);
     QTest::newRow("CompanyName") << QStringLiteral("CompanyName") << QStringLiteral(CORVANE_COMPANY_NAME);
     QTest::newRow("ProductName") << QStringLiteral("ProductName") << QStringLiteral(CORVANE_PRODUCT_NAME);
-    QTest::newRow("OriginalFilename") << QStringLiteral("OriginalFilename") << QStringLiteral(CORVANE_ORIGINAL_FILENAME);
+    QTest::newRow("OriginalFilename") << QStringLiteral("OriginalFilename") << (isTreatment() ? QStringLiteral(CORVANE_TREATMENT_ORIGINAL_FILENAME) : QStringLiteral(CORVANE_ORIGINAL_FILENAME));
     QTest::newRow("LegalCopyright") << QStringLiteral("LegalCopyright") << QStringLiteral(CORVANE_LEGAL_COPYRIGHT);
     // clang-format on
 }
@@ -129,8 +136,10 @@ void TestWindowsResource::strings()
     QCOMPARE(queryString(name), expected);
 }
 
-// The icon group that Explorer shows for the file: 32 x 32 in two colours,
-// 32 x 32 and 16 x 16 in sixteen, each image present and loadable.
+// The icon group that Explorer shows for the file, each image present and
+// loadable: Corvane's 32 x 32 in two colours, 32 x 32 and 16 x 16 in
+// sixteen; Corvane Treatment's in full colour with transparency, 16 to 256
+// (stored as 0) pixels across.
 void TestWindowsResource::iconGroup()
 {
     HMODULE module = LoadLibraryExW(executable().c_str(), nullptr,
@@ -144,7 +153,6 @@ void TestWindowsResource::iconGroup()
         = static_cast<const IconGroupHeader *>(LockResource(LoadResource(module, found)));
     QVERIFY(header);
     QCOMPARE(header->type, WORD(1));
-    QCOMPARE(header->count, WORD(3));
 
     const auto *entries = reinterpret_cast<const IconGroupEntry *>(header + 1);
     QList<QList<int>> images;
@@ -156,7 +164,10 @@ void TestWindowsResource::iconGroup()
         QVERIFY2(image, "an icon image of the group is missing");
         QCOMPARE(SizeofResource(module, image), entry.bytes);
     }
-    const QList<QList<int>> expected{{32, 32, 1}, {32, 32, 4}, {16, 16, 4}};
+    std::sort(images.begin(), images.end());
+    const QList<QList<int>> expected
+        = isTreatment() ? QList<QList<int>>{{0, 0, 32}, {16, 16, 32}, {32, 32, 32}, {48, 48, 32}}
+                        : QList<QList<int>>{{16, 16, 4}, {32, 32, 1}, {32, 32, 4}};
     QCOMPARE(images, expected);
 }
 

@@ -19,12 +19,18 @@ int run(const StartOptions &options)
     int status = 0;
     {
         TreatmentWindow window;
-        if (options.sample) {
+        if (options.sample && options.error.isEmpty()) {
             window.setSample(*options.sample);
             window.setDose(options.chemical, options.quantity, options.target);
         } else {
             window.readSettings();
         }
+        // A case that a page's address asked for and that was refused: the
+        // last sample opens, and the status line says why the case did not.
+        if (!options.error.isEmpty())
+            window.setStatus(QApplication::translate("TreatmentWindow",
+                                                     "The sample asked for was not opened: %1.")
+                                 .arg(options.error));
         // Whole on the screen at the size its content asks for (Qt would
         // open a window at two thirds of the screen at most).
         window.resize(window.sizeHint());

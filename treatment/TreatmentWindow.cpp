@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "calc/Bands.h"
@@ -257,6 +259,13 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     addAction(helpAction);
     connect(copy, &QPushButton::clicked, this, &TreatmentWindow::copyTable);
     connect(save, &QPushButton::clicked, this, &TreatmentWindow::saveReport);
+
+    // The sample is remembered a moment after each change, not only when the
+    // window closes: a browser tab is closed without telling its page.
+    m_rememberTimer = new QTimer(this);
+    m_rememberTimer->setSingleShot(true);
+    m_rememberTimer->setInterval(1000);
+    connect(m_rememberTimer, &QTimer::timeout, this, &TreatmentWindow::writeSettings);
 
     recompute();
 }
@@ -586,6 +595,10 @@ void TreatmentWindow::recompute()
     if (m_filling || !m_chart)
         return;
     m_state = State{};
+    // What the user changes once the window is open; what the window opens
+    // with is remembered already, or given on the command line.
+    if (isVisible())
+        m_rememberTimer->start();
 
     // The factor row shows only for a conductivity.
     const bool conductivity = m_inputs[2].conductivity();
@@ -829,6 +842,17 @@ void TreatmentWindow::copyTable()
 
 void TreatmentWindow::saveReport()
 {
+#ifdef Q_OS_WASM
+    // A page reaches no folder of its own: the browser saves the report as
+    // it saves a download, with its own dialog or in its downloads folder.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    treatment::writeReport(buffer, tableText().split(u'\n'), *m_chart,
+                           QStringLiteral(CORVANE_VERSION_TEXT));
+    const QString name = tr("treatment-report.pdf");
+    QFileDialog::saveFileContent(buffer.data(), name);
+    setStatus(tr("Report offered to the browser to save as %1.").arg(name));
+#else
     // Not modal: the window stays in use while the dialog is open.
     auto *dialog = new QFileDialog(this, tr("Save report"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -839,6 +863,7 @@ void TreatmentWindow::saveReport()
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString &path) { saveReportTo(path); });
     dialog->open();
+#endif
 }
 
 bool TreatmentWindow::saveReportTo(const QString &path)

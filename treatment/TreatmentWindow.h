@@ -16,6 +16,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TemperatureChart;
 
 // Corvane Treatment: one sample in the units it was measured in, every
@@ -53,8 +54,9 @@ public:
     QString tableText() const;
     // Writes the one-page report; false, with the reason shown, when it fails.
     bool saveReportTo(const QString &path);
-    // The last message of the status line.
+    // The status line: its last message, and a new one.
     QString statusText() const;
+    void setStatus(const QString &text);
 
     // The size to open at, within the screen's free area: the scroll area
     // under the window would ask for a small window of its own.
@@ -88,7 +90,6 @@ private:
     std::optional<double> readNumber(Field &field, bool required);
     void showReadings();
     void showDose();
-    void setStatus(const QString &text);
 
     std::vector<Input> m_inputs;
     Field *m_factor = nullptr;
@@ -104,6 +105,7 @@ private:
     std::vector<ReadingRow> m_rows;
     TemperatureChart *m_chart = nullptr;
     QLabel *m_status = nullptr;
+    QTimer *m_rememberTimer = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
     State m_state;
     bool m_filling = false;
