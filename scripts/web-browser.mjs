@@ -7,10 +7,11 @@
 //            does not finish in time. Prints the totals; exit 1 on a failure.
 //        node web-browser.mjs shot BUILD_DIR OUT_DIR
 //            the worked example typed into the page, Help clicked; pictures
-//            of the page and of both windows
+//            of both windows; Corvane Treatment's page on a case, at scale
+//            1 and 2
 //        node web-browser.mjs bench BUILD_DIR RUNS
 //            load to first paint of Corvane's page and of an empty window's,
-//            and the gzipped size of the page's files
+//            and the gzipped size of both programs' files
 import { createReadStream, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -140,13 +141,14 @@ async function bench(base) {
     const app = join(buildDir, 'app');
     let raw = 0;
     let gzipped = 0;
-    for (const file of ['corvane.html', 'corvane.js', 'corvane.wasm', 'qtloader.js']) {
+    for (const file of ['corvane.html', 'corvane-treatment.html', 'corvane.js', 'corvane.wasm', 'qtloader.js']) {
         const data = readFileSync(join(app, file));
         raw += data.length;
         gzipped += gzipSync(data, { level: 9 }).length;
     }
     const mb = (bytes) => (bytes / 1e6).toFixed(1);
-    console.log(`Download: ${mb(raw)} MB, ${mb(gzipped)} MB gzipped (corvane.html, .js, .wasm, qtloader.js)`);
+    console.log(`Download of both programs: ${mb(raw)} MB, ${mb(gzipped)} MB gzipped `
+        + '(corvane.html, corvane-treatment.html, corvane.js, corvane.wasm, qtloader.js)');
     return true;
 }
 

@@ -95,9 +95,28 @@ export async function shoot(browser, base, outDir) {
     const help = found.find((f) => f.x !== main.x || f.y !== main.y) ?? found[0];
     if (!help)
         throw new Error('the help window did not appear on the page');
-    if (!help)
-        throw new Error('the help window did not appear on the page');
     await page.screenshot({ path: join(outDir, 'web-help-window.png'), clip: { ...help, ...helpSize } });
+    await page.close();
+
+    // Corvane Treatment's page, opened on the soft water of the help page's
+    // dosing section, dosed with caustic soda to a Langelier index of 0,
+    // through its address; its window fills the page. Taken once the page
+    // stops changing.
+    for (const scale of [1, 2]) {
+        const treatment = await browser.newPage({ viewport: { width: 1300, height: 760 }, deviceScaleFactor: scale });
+        await treatment.goto(`${base}/app/corvane-treatment.html?sample=25,7.0,200,100,100&dose=NaOH&target=Langelier=0`);
+        await treatment.locator('canvas').waitFor();
+        let last = null;
+        for (let tries = 0; tries < 60; ++tries) {
+            await treatment.waitForTimeout(1000);
+            const shot = await treatment.screenshot();
+            if (last && shot.equals(last))
+                break;
+            last = shot;
+        }
+        await treatment.screenshot({ path: join(outDir, `web-treatment-window${scale === 2 ? '@2x' : ''}.png`) });
+        await treatment.close();
+    }
     await browser.close();
     return true;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Corvane for web browsers with Qt for WebAssembly: build-web/app/ is
-# a folder of static files (corvane.html, corvane.js, corvane.wasm,
-# qtloader.js and the fonts' licences) that any web server can serve. The
+# a folder of static files (corvane.html, corvane-treatment.html, the one
+# program both pages start, corvane.js and corvane.wasm, qtloader.js and the
+# fonts' licences) that any web server can serve. The
 # static Qt is built once per machine and kept in the cache folder
 # (scripts/web-qt.sh, about 20 minutes on two cores).
 # Usage: scripts/web.sh [build]        build the page, its test pages and
@@ -11,7 +12,8 @@
 #        scripts/web.sh serve [PORT]   build, then serve the page on
 #                                      127.0.0.1 (port 8017 unless given)
 #        scripts/web.sh shot DIR       build, then photograph both windows
-#                                      after the worked example into DIR
+#                                      after the worked example, and
+#                                      Corvane Treatment's page, into DIR
 #        scripts/web.sh bench [RUNS]   build, then time load to first paint
 #                                      and weigh the download
 set -euo pipefail
@@ -28,7 +30,7 @@ export CORVANE_WEB_QT
 echo "Static Qt for WebAssembly: $CORVANE_WEB_QT"
 build_preset web
 page="$top/build-web/app"
-echo "The page: $page/corvane.html"
+echo "The pages: $page/corvane.html and $page/corvane-treatment.html"
 
 # Runs web-browser.mjs with playwright-core, which drives Debian's Chromium
 # (it downloads no browser of its own), installed once into the cache.

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds Corvane for 64-bit Windows: one self-contained corvane.exe in
-# build-windows/app/, built with MinGW-w64 against a static Qt that
+# Cross-builds Corvane for 64-bit Windows: self-contained corvane.exe in
+# build-windows/app/ and corvane-treatment.exe in build-windows/treatment/, built with MinGW-w64 against a static Qt that
 # scripts/windows-qt.sh builds once per machine into the cache folder.
-# Usage: scripts/windows.sh          build corvane.exe and its tests
-#        scripts/windows.sh test     build, then run the tests under Wine
-#        scripts/windows.sh run      build, then start corvane.exe under Wine
+# Usage: scripts/windows.sh            build both programs and their tests
+#        scripts/windows.sh test       build, then run the tests under Wine
+#        scripts/windows.sh run        build, then start corvane.exe under Wine
+#        scripts/windows.sh treatment  build, then start corvane-treatment.exe
+#                                      under Wine
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 action=${1:-build}
-if [[ ! "$action" =~ ^(build|test|run)$ ]]; then
-    echo "usage: $0 [build|test|run]" >&2
+if [[ ! "$action" =~ ^(build|test|run|treatment)$ ]]; then
+    echo "usage: $0 [build|test|run|treatment]" >&2
     exit 2
 fi
 
@@ -22,8 +24,10 @@ export CORVANE_WINDOWS_QT
 echo "Static Qt for Windows: $CORVANE_WINDOWS_QT"
 build_preset windows
 exe="$top/build-windows/app/corvane.exe"
-echo "corvane.exe: $(du -b "$exe" | cut -f1) bytes ($(du -h "$exe" | cut -f1)), imports" \
-    $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
+for program in "$exe" "$top/build-windows/treatment/corvane-treatment.exe"; do
+    echo "${program##*/}: $(du -b "$program" | cut -f1) bytes ($(du -h "$program" | cut -f1)), imports" \
+        $(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print $3 }')
+done
 
 [[ "$action" == build ]] && exit 0
 
@@ -44,4 +48,5 @@ windows_tests() {
 case "$action" in
 test) with_fresh_wine windows_tests ;;
 run) with_fresh_wine "$top/scripts/wine-run.sh" "$exe" ;;
+treatment) with_fresh_wine "$top/scripts/wine-run.sh" "$top/build-windows/treatment/corvane-treatment.exe" "${@:2}" ;;
 esac
