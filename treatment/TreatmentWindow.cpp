@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "calc/Bands.h"
@@ -120,6 +122,62 @@ protected:
         }
         return false;
     }
+};
+
+// A label of one line of plain text. QLabel works out its size hints by
+// laying its text out three times, at its natural, widest and narrowest
+// widths, which for a line that never wraps give one size: the readings'
+// numbers and names are such lines, and laying each out once spares about
+// 2 million instructions of the start-up. The one layout is the one QLabel
+// makes; a label that could wrap, or has a frame, a margin, an indent or a
+// shortcut, is left to QLabel.
+class LineLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const std::optional<QSize> size = lineSize();
+        return size ? *size : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const std::optional<QSize> size = lineSize();
+        return size ? *size : QLabel::minimumSizeHint();
+    }
+
+private:
+    std::optional<QSize> lineSize() const
+    {
+        ensurePolished();
+        if (wordWrap() || margin() != 0 || indent() >= 0 || frameWidth() != 0 || buddy()
+            || textFormat() == Qt::RichText
+            || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())))
+            return std::nullopt;
+        const QMargins margins = contentsMargins();
+        if (m_text != text() || m_font != font() || m_margins != margins
+            || m_minimum != minimumSize()) {
+            m_text = text();
+            m_font = font();
+            m_margins = margins;
+            m_minimum = minimumSize();
+            const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+                              & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+            const QRect bounds = fontMetrics().boundingRect(
+                0, 0, 2000 - margins.left() - margins.right(), 2000, flags, m_text);
+            m_size = (bounds.size()
+                      + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+                         .expandedTo(m_minimum);
+        }
+        return m_size;
+    }
+
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable QMargins m_margins;
+    mutable QSize m_minimum;
+    mutable QSize m_size;
 };
 
 } // namespace
@@ -332,15 +390,12 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
             factor->edit->setPlaceholderText(tr("0.55 to 0.7"));
             auto *factorLabel = new QLabel(tr("TDS &factor"));
             factorLabel->setBuddy(factor->edit);
-            auto *factorUnit = new QLabel(tr("mg/L per µS/cm"));
+            auto *factorUnit = new LineLabel(tr("mg/L per µS/cm"));
             grid->addWidget(factorLabel, row, 0);
             grid->addWidget(factor->edit, row, 1);
             grid->addWidget(factorUnit, row, 2);
             grid->addWidget(factor->message, row + 1, 1, 1, 2);
-            for (QWidget *w :
-                 {static_cast<QWidget *>(factorLabel), static_cast<QWidget *>(factor->edit),
-                  static_cast<QWidget *>(factorUnit)})
-                w->setProperty("factorRow", true);
+            m_factorRow = {factorLabel, factor->edit, factorUnit};
             m_factor = factor;
             row += 2;
         }
@@ -392,7 +447,7 @@ void TreatmentWindow::buildDose(QGridLayout *grid)
     flowLabel->setBuddy(m_flow->edit);
     grid->addWidget(flowLabel, 3, 0);
     grid->addWidget(m_flow->edit, 3, 1);
-    grid->addWidget(new QLabel(tr("m³/h")), 3, 2);
+    grid->addWidget(new LineLabel(tr("m³/h")), 3, 2);
     grid->addWidget(m_flow->message, 4, 1, 1, 2);
 
     m_doseText = new QLabel;
@@ -442,7 +497,7 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
     QFont bold = font();
     bold.setBold(true);
     auto heading = [&](const QString &text, int column) {
-        auto *label = new QLabel(text);
+        auto *label = new LineLabel(text);
         label->setFont(bold);
         grid->addWidget(label, 0, column);
         return label;
@@ -452,12 +507,12 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
     int row = 1;
     for (ReadingRow &r : m_rows) {
         const QString name = QString::fromUtf8(r.name);
-        auto *label = new QLabel(QString::fromUtf8(r.unit).isEmpty()
-                                     ? name
-                                     : tr("%1, %2").arg(name, QString::fromUtf8(r.unit)));
+        auto *label = new LineLabel(QString::fromUtf8(r.unit).isEmpty()
+                                        ? name
+                                        : tr("%1, %2").arg(name, QString::fromUtf8(r.unit)));
         grid->addWidget(label, row, 0);
         auto make = [&](const QString &accessible, int column) {
-            auto *value = new QLabel;
+            auto *value = new LineLabel;
             treatment::nameReading(value, accessible);
             value->installEventFilter(selectable);
             grid->addWidget(value, row, column);
@@ -589,9 +644,8 @@ void TreatmentWindow::recompute()
 
     // The factor row shows only for a conductivity.
     const bool conductivity = m_inputs[2].conductivity();
-    for (QObject *child : findChildren<QWidget *>())
-        if (child->property("factorRow").toBool())
-            static_cast<QWidget *>(child)->setVisible(conductivity);
+    for (QWidget *widget : m_factorRow)
+        widget->setVisible(conductivity);
     if (!conductivity)
         m_factor->show({});
 
@@ -759,6 +813,27 @@ void TreatmentWindow::showDose()
 
 void TreatmentWindow::setSample(const calc::Measurements &sample)
 {
+    fillSample(sample);
+    recompute();
+}
+
+void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
+                              double target)
+{
+    fillDose(chemical, quantity, target);
+    recompute();
+}
+
+void TreatmentWindow::setCase(const calc::Measurements &sample, const dosing::Chemical *chemical,
+                              dosing::Quantity quantity, double target)
+{
+    fillSample(sample);
+    fillDose(chemical, quantity, target);
+    recompute();
+}
+
+void TreatmentWindow::fillSample(const calc::Measurements &sample)
+{
     m_filling = true;
     const double values[]
         = {sample.celsius, sample.pH, sample.tds, sample.calcium, sample.alkalinity};
@@ -772,11 +847,10 @@ void TreatmentWindow::setSample(const calc::Measurements &sample)
         input.field->edit->setText(runtime::Str(values[i]));
     }
     m_filling = false;
-    recompute();
 }
 
-void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
-                              double target)
+void TreatmentWindow::fillDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
+                               double target)
 {
     m_filling = true;
     int index = 0;
@@ -787,7 +861,6 @@ void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity
     m_quantity->setCurrentIndex(static_cast<int>(quantity));
     m_target->edit->setText(chemical ? runtime::Str(target) : QString());
     m_filling = false;
-    recompute();
 }
 
 QString TreatmentWindow::tableText() const
