@@ -180,6 +180,22 @@ private:
     mutable QSize m_size;
 };
 
+// A list whose items are all in it before the window is first laid out.
+// QComboBox forgets its size hint when it is first shown, in case items
+// came after the window asked for it, and works it out again in a further
+// layout pass before the first paint (about 0.9 million instructions for
+// the six lists); here the items never change, and a change of font or
+// style still makes it forget the hint, so the hint it has is the one it
+// would work out again.
+class FixedList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void showEvent(QShowEvent *event) override { QWidget::showEvent(event); }
+};
+
 } // namespace
 
 // A box for a number, with the sentence that says what is wrong with it.
@@ -360,7 +376,7 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
         grid->addWidget(label, row, 0);
         grid->addWidget(field->edit, row, 1);
         if (info.quantity != Quantity::pH) {
-            input.unit = new QComboBox;
+            input.unit = new FixedList;
             input.unit->setObjectName(u"unit%1"_s.arg(i + 1));
             input.unit->setAccessibleName(tr("%1 unit").arg(plain));
             // On Linux a screen reader names a list by the label it is the
@@ -413,7 +429,7 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
 
 void TreatmentWindow::buildDose(QGridLayout *grid)
 {
-    m_chemical = new QComboBox;
+    m_chemical = new FixedList;
     m_chemical->setObjectName(u"chemical"_s);
     m_chemical->setAccessibleName(tr("Chemical"));
     m_chemical->addItem(tr("none"));
@@ -424,7 +440,7 @@ void TreatmentWindow::buildDose(QGridLayout *grid)
     grid->addWidget(chemicalLabel, 0, 0);
     grid->addWidget(m_chemical, 0, 1, 1, 2);
 
-    m_quantity = new QComboBox;
+    m_quantity = new FixedList;
     m_quantity->setObjectName(u"targetQuantity"_s);
     m_quantity->setAccessibleName(tr("Target reading"));
     // As the readings name them: SI is SI (SM).
