@@ -548,8 +548,7 @@ void TestTreatmentWindow::startsWithSample()
     const treatment::StartOptions options
         = treatment::parseCommandLine({u"corvane-treatment"_s, u"--sample"_s, u"25,7,200,100,100"_s,
                                        u"--dose"_s, u"NaOH"_s, u"--target"_s, u"Langelier=0"_s});
-    m_window->setSample(*options.sample);
-    m_window->setDose(options.chemical, options.quantity, options.target);
+    m_window->setCase(*options.sample, options.chemical, options.quantity, options.target);
     QCOMPARE(input(1)->text(), u"7"_s);
     QCOMPARE(m_window->findChild<QComboBox *>(u"chemical"_s)->currentIndex(), 1);
     QVERIFY(m_window->state().dose && m_window->state().dose->ok());

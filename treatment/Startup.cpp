@@ -20,8 +20,7 @@ int run(const StartOptions &options)
     {
         TreatmentWindow window;
         if (options.sample && options.error.isEmpty()) {
-            window.setSample(*options.sample);
-            window.setDose(options.chemical, options.quantity, options.target);
+            window.setCase(*options.sample, options.chemical, options.quantity, options.target);
         } else {
             window.readSettings();
         }

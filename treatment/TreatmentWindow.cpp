@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -122,6 +124,78 @@ protected:
         }
         return false;
     }
+};
+
+// A label of one line of plain text. QLabel works out its size hints by
+// laying its text out three times, at its natural, widest and narrowest
+// widths, which for a line that never wraps give one size: the readings'
+// numbers and names are such lines, and laying each out once spares about
+// 2 million instructions of the start-up. The one layout is the one QLabel
+// makes; a label that could wrap, or has a frame, a margin, an indent or a
+// shortcut, is left to QLabel.
+class LineLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const std::optional<QSize> size = lineSize();
+        return size ? *size : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const std::optional<QSize> size = lineSize();
+        return size ? *size : QLabel::minimumSizeHint();
+    }
+
+private:
+    std::optional<QSize> lineSize() const
+    {
+        ensurePolished();
+        if (wordWrap() || margin() != 0 || indent() >= 0 || frameWidth() != 0 || buddy()
+            || textFormat() == Qt::RichText
+            || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())))
+            return std::nullopt;
+        const QMargins margins = contentsMargins();
+        if (m_text != text() || m_font != font() || m_margins != margins
+            || m_minimum != minimumSize()) {
+            m_text = text();
+            m_font = font();
+            m_margins = margins;
+            m_minimum = minimumSize();
+            const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+                              & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+            const QRect bounds = fontMetrics().boundingRect(
+                0, 0, 2000 - margins.left() - margins.right(), 2000, flags, m_text);
+            m_size = (bounds.size()
+                      + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+                         .expandedTo(m_minimum);
+        }
+        return m_size;
+    }
+
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable QMargins m_margins;
+    mutable QSize m_minimum;
+    mutable QSize m_size;
+};
+
+// A list whose items are all in it before the window is first laid out.
+// QComboBox forgets its size hint when it is first shown, in case items
+// came after the window asked for it, and works it out again in a further
+// layout pass before the first paint (about 0.9 million instructions for
+// the six lists); here the items never change, and a change of font or
+// style still makes it forget the hint, so the hint it has is the one it
+// would work out again.
+class FixedList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void showEvent(QShowEvent *event) override { QWidget::showEvent(event); }
 };
 
 } // namespace
@@ -311,7 +385,7 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
         grid->addWidget(label, row, 0);
         grid->addWidget(field->edit, row, 1);
         if (info.quantity != Quantity::pH) {
-            input.unit = new QComboBox;
+            input.unit = new FixedList;
             input.unit->setObjectName(u"unit%1"_s.arg(i + 1));
             input.unit->setAccessibleName(tr("%1 unit").arg(plain));
             // On Linux a screen reader names a list by the label it is the
@@ -341,15 +415,12 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
             factor->edit->setPlaceholderText(tr("0.55 to 0.7"));
             auto *factorLabel = new QLabel(tr("TDS &factor"));
             factorLabel->setBuddy(factor->edit);
-            auto *factorUnit = new QLabel(tr("mg/L per µS/cm"));
+            auto *factorUnit = new LineLabel(tr("mg/L per µS/cm"));
             grid->addWidget(factorLabel, row, 0);
             grid->addWidget(factor->edit, row, 1);
             grid->addWidget(factorUnit, row, 2);
             grid->addWidget(factor->message, row + 1, 1, 1, 2);
-            for (QWidget *w :
-                 {static_cast<QWidget *>(factorLabel), static_cast<QWidget *>(factor->edit),
-                  static_cast<QWidget *>(factorUnit)})
-                w->setProperty("factorRow", true);
+            m_factorRow = {factorLabel, factor->edit, factorUnit};
             m_factor = factor;
             row += 2;
         }
@@ -367,7 +438,7 @@ void TreatmentWindow::buildSample(QGridLayout *grid)
 
 void TreatmentWindow::buildDose(QGridLayout *grid)
 {
-    m_chemical = new QComboBox;
+    m_chemical = new FixedList;
     m_chemical->setObjectName(u"chemical"_s);
     m_chemical->setAccessibleName(tr("Chemical"));
     m_chemical->addItem(tr("none"));
@@ -378,7 +449,7 @@ void TreatmentWindow::buildDose(QGridLayout *grid)
     grid->addWidget(chemicalLabel, 0, 0);
     grid->addWidget(m_chemical, 0, 1, 1, 2);
 
-    m_quantity = new QComboBox;
+    m_quantity = new FixedList;
     m_quantity->setObjectName(u"targetQuantity"_s);
     m_quantity->setAccessibleName(tr("Target reading"));
     // As the readings name them: SI is SI (SM).
@@ -401,7 +472,7 @@ void TreatmentWindow::buildDose(QGridLayout *grid)
     flowLabel->setBuddy(m_flow->edit);
     grid->addWidget(flowLabel, 3, 0);
     grid->addWidget(m_flow->edit, 3, 1);
-    grid->addWidget(new QLabel(tr("m³/h")), 3, 2);
+    grid->addWidget(new LineLabel(tr("m³/h")), 3, 2);
     grid->addWidget(m_flow->message, 4, 1, 1, 2);
 
     m_doseText = new QLabel;
@@ -451,7 +522,7 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
     QFont bold = font();
     bold.setBold(true);
     auto heading = [&](const QString &text, int column) {
-        auto *label = new QLabel(text);
+        auto *label = new LineLabel(text);
         label->setFont(bold);
         grid->addWidget(label, 0, column);
         return label;
@@ -461,12 +532,12 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
     int row = 1;
     for (ReadingRow &r : m_rows) {
         const QString name = QString::fromUtf8(r.name);
-        auto *label = new QLabel(QString::fromUtf8(r.unit).isEmpty()
-                                     ? name
-                                     : tr("%1, %2").arg(name, QString::fromUtf8(r.unit)));
+        auto *label = new LineLabel(QString::fromUtf8(r.unit).isEmpty()
+                                        ? name
+                                        : tr("%1, %2").arg(name, QString::fromUtf8(r.unit)));
         grid->addWidget(label, row, 0);
         auto make = [&](const QString &accessible, int column) {
-            auto *value = new QLabel;
+            auto *value = new LineLabel;
             treatment::nameReading(value, accessible);
             value->installEventFilter(selectable);
             grid->addWidget(value, row, column);
@@ -602,9 +673,8 @@ void TreatmentWindow::recompute()
 
     // The factor row shows only for a conductivity.
     const bool conductivity = m_inputs[2].conductivity();
-    for (QObject *child : findChildren<QWidget *>())
-        if (child->property("factorRow").toBool())
-            static_cast<QWidget *>(child)->setVisible(conductivity);
+    for (QWidget *widget : m_factorRow)
+        widget->setVisible(conductivity);
     if (!conductivity)
         m_factor->show({});
 
@@ -772,6 +842,27 @@ void TreatmentWindow::showDose()
 
 void TreatmentWindow::setSample(const calc::Measurements &sample)
 {
+    fillSample(sample);
+    recompute();
+}
+
+void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
+                              double target)
+{
+    fillDose(chemical, quantity, target);
+    recompute();
+}
+
+void TreatmentWindow::setCase(const calc::Measurements &sample, const dosing::Chemical *chemical,
+                              dosing::Quantity quantity, double target)
+{
+    fillSample(sample);
+    fillDose(chemical, quantity, target);
+    recompute();
+}
+
+void TreatmentWindow::fillSample(const calc::Measurements &sample)
+{
     m_filling = true;
     const double values[]
         = {sample.celsius, sample.pH, sample.tds, sample.calcium, sample.alkalinity};
@@ -785,11 +876,10 @@ void TreatmentWindow::setSample(const calc::Measurements &sample)
         input.field->edit->setText(runtime::Str(values[i]));
     }
     m_filling = false;
-    recompute();
 }
 
-void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
-                              double target)
+void TreatmentWindow::fillDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
+                               double target)
 {
     m_filling = true;
     int index = 0;
@@ -800,7 +890,6 @@ void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity
     m_quantity->setCurrentIndex(static_cast<int>(quantity));
     m_target->edit->setText(chemical ? runtime::Str(target) : QString());
     m_filling = false;
-    recompute();
 }
 
 QString TreatmentWindow::tableText() const

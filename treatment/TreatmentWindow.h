@@ -38,6 +38,10 @@ public:
     void setSample(const calc::Measurements &sample);
     void setDose(const calc::dosing::Chemical *chemical, calc::dosing::Quantity quantity,
                  double target);
+    // Both at once, with the readings and the chart worked out once: the
+    // start on a case given on the command line.
+    void setCase(const calc::Measurements &sample, const calc::dosing::Chemical *chemical,
+                 calc::dosing::Quantity quantity, double target);
 
     // What the window computes from its boxes, for the report and the table.
     struct State
@@ -84,6 +88,9 @@ private:
     void buildSample(QGridLayout *grid);
     void buildDose(QGridLayout *grid);
     void buildReadings(QGridLayout *grid);
+    void fillSample(const calc::Measurements &sample);
+    void fillDose(const calc::dosing::Chemical *chemical, calc::dosing::Quantity quantity,
+                  double target);
     void unitChanged(int input);
     void recompute();
     std::optional<double> readInput(int input);
@@ -93,6 +100,7 @@ private:
 
     std::vector<Input> m_inputs;
     Field *m_factor = nullptr;
+    std::vector<QWidget *> m_factorRow; // shown only for a conductivity
     Field *m_target = nullptr;
     Field *m_flow = nullptr;
     QComboBox *m_chemical = nullptr;
