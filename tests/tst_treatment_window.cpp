@@ -492,7 +492,10 @@ void TestTreatmentWindow::valueSelectableUnderPointer()
     typeSample(samples::WorkedExample);
     auto *value = m_window->findChild<QLabel *>(u"sample Langelier"_s);
     QVERIFY(!(value->textInteractionFlags() & Qt::TextSelectableByMouse));
-    QTest::mouseMove(value);
+    // Moved through the window system, as a pointer moves, which enters
+    // the label (in a browser the widget overload only moves the cursor).
+    QTest::mouseMove(m_window->windowHandle(),
+                     value->mapTo(m_window.get(), value->rect().center()));
     QTRY_VERIFY(value->textInteractionFlags() & Qt::TextSelectableByMouse);
     QTest::mouseDClick(value, Qt::LeftButton, {}, QPoint(value->width() - 3, value->height() / 2));
     QVERIFY(value->hasSelectedText());

@@ -253,6 +253,11 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
 {
     setWindowTitle(tr("Corvane Treatment"));
     setObjectName(u"TreatmentWindow"_s);
+#ifdef Q_OS_WASM
+    // The face and size a Linux desktop gives by default, which the window
+    // is laid out for; a page's default is Bitstream Vera Sans at 12 points.
+    setFont(QFont(u"DejaVu Sans"_s, 9));
+#endif
 
     auto *central = new QWidget;
     auto *columns = new QHBoxLayout(central);
