@@ -488,10 +488,13 @@ void TestTreatmentWindow::tableHasCells()
 
 void TestTreatmentWindow::valueSelectableUnderPointer()
 {
-    // A value becomes selectable, to copy it, once the pointer is over it.
+    // A value becomes selectable, to copy it, once the pointer is over it
+    // (in a browser, from the start).
     typeSample(samples::WorkedExample);
     auto *value = m_window->findChild<QLabel *>(u"sample Langelier"_s);
+#ifndef Q_OS_WASM
     QVERIFY(!(value->textInteractionFlags() & Qt::TextSelectableByMouse));
+#endif
     // Moved through the window system, as a pointer moves, which enters
     // the label (in a browser the widget overload only moves the cursor).
     QTest::mouseMove(m_window->windowHandle(),

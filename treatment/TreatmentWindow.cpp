@@ -523,7 +523,9 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
         {"CCPP", "mg/L as CaCO3", Index::Ccpp, {}, {}, {}, {}},
         {"pHeq (SM)", "", {}, {}, {}, {}, {}},
     };
+#ifndef Q_OS_WASM
     auto *selectable = new SelectableUnderPointer(this);
+#endif
     QFont bold = font();
     bold.setBold(true);
     auto heading = [&](const QString &text, int column) {
@@ -544,7 +546,14 @@ void TreatmentWindow::buildReadings(QGridLayout *grid)
         auto make = [&](const QString &accessible, int column) {
             auto *value = new LineLabel;
             treatment::nameReading(value, accessible);
+#ifdef Q_OS_WASM
+            // Qt 6.4 for WebAssembly does not always tell a label that the
+            // pointer came over it: in a page the values are selectable from
+            // the start.
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+#else
             value->installEventFilter(selectable);
+#endif
             grid->addWidget(value, row, column);
             return value;
         };
