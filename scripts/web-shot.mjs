@@ -103,7 +103,7 @@ export async function shoot(browser, base, outDir) {
     // through its address; its window fills the page. Taken once the page
     // stops changing.
     for (const scale of [1, 2]) {
-        const treatment = await browser.newPage({ viewport: { width: 1300, height: 760 }, deviceScaleFactor: scale });
+        const treatment = await browser.newPage({ viewport: { width: 1300, height: 800 }, deviceScaleFactor: scale });
         await treatment.goto(`${base}/app/corvane-treatment.html?sample=25,7.0,200,100,100&dose=NaOH&target=Langelier=0`);
         await treatment.locator('canvas').waitFor();
         let last = null;

@@ -1,5 +1,7 @@
 #include "treatment/Startup.h"
 
+#include <memory>
+
 #include <QApplication>
 
 #include "runtime/Version.h"
@@ -16,28 +18,29 @@ int run(const StartOptions &options)
     QApplication::setDesktopFileName(QStringLiteral("org.corvane.Treatment"));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    int status = 0;
-    {
-        TreatmentWindow window;
-        if (options.sample && options.error.isEmpty()) {
-            window.setCase(*options.sample, options.chemical, options.quantity, options.target);
-        } else {
-            window.readSettings();
-        }
-        // A case that a page's address asked for and that was refused: the
-        // last sample opens, and the status line says why the case did not.
-        if (!options.error.isEmpty())
-            window.setStatus(QApplication::translate("TreatmentWindow",
-                                                     "The sample asked for was not opened: %1.")
-                                 .arg(options.error));
-        // Whole on the screen at the size its content asks for (Qt would
-        // open a window at two thirds of the screen at most).
-        window.resize(window.sizeHint());
-        window.show();
-        status = QApplication::exec();
-        // The help window goes before the application object.
-        project::HelpWindow.clear();
+    // On the heap: in a browser exec() does not return, and the stack it
+    // was called from is taken back for other calls while the window lives.
+    auto window = std::make_unique<TreatmentWindow>();
+    if (options.sample && options.error.isEmpty()) {
+        window->setCase(*options.sample, options.chemical, options.quantity, options.target);
+    } else {
+        window->readSettings();
     }
+    // A case that a page's address asked for and that was refused: the last
+    // sample opens, and the status line says why the case did not.
+    if (!options.error.isEmpty())
+        window->setStatus(
+            QApplication::translate("TreatmentWindow", "The sample asked for was not opened: %1.")
+                .arg(options.error));
+    // Whole on the screen at the size its content asks for (Qt would open a
+    // window at two thirds of the screen at most).
+    window->resize(window->sizeHint());
+    window->show();
+    const int status = QApplication::exec();
+    // The help window goes before the main one, and both before the
+    // application object.
+    project::HelpWindow.clear();
+    window.reset();
     return status;
 }
 
