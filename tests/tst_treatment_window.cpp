@@ -341,8 +341,9 @@ void TestTreatmentWindow::chartPointsAreTheCalculation()
     // At the water's own temperature the chart agrees with the readings.
     QCOMPARE(treatment::fixed(points[25].saturationIndex, 2), shown("after SI (SM)"));
     // The pointer: the values under it.
+    // (On Windows the cursor itself moves, and its move arrives later.)
     QTest::mouseMove(const_cast<TemperatureChart *>(chart), chart->rect().center());
-    QVERIFY(chart->toolTip().contains(u"°C: Langelier"_s));
+    QTRY_VERIFY(chart->toolTip().contains(u"°C: Langelier"_s));
 }
 
 using Points = std::vector<TemperatureChart::Point>;
@@ -495,8 +496,10 @@ void TestTreatmentWindow::valueSelectableUnderPointer()
 #ifndef Q_OS_WASM
     QVERIFY(!(value->textInteractionFlags() & Qt::TextSelectableByMouse));
 #endif
-    // Moved through the window system, as a pointer moves, which enters
-    // the label (in a browser the widget overload only moves the cursor).
+    // The cursor moved over it (on Windows a real move, which arrives
+    // later), and a pointer move through the window system, for platforms
+    // that only pretend to move the cursor.
+    QTest::mouseMove(value);
     QTest::mouseMove(m_window->windowHandle(),
                      value->mapTo(m_window.get(), value->rect().center()));
     QTRY_VERIFY(value->textInteractionFlags() & Qt::TextSelectableByMouse);
