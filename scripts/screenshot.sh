@@ -22,6 +22,9 @@ export QT_SCALE_FACTOR=${2:-1}
 ensure_display "$@"
 mkdir -p "$out"
 if [[ "${3:-}" == windows ]]; then
+    # Wine keeps Qt's variables (QT_*) from its programs, as Unix-only; a
+    # WINE prefix hands one on under its own name.
+    export WINEQT_SCALE_FACTOR=$QT_SCALE_FACTOR
     windows_shots() {
         "$top/scripts/wine-run.sh" "$top/build-windows/corvane_screenshots.exe" "$out"
         CORVANE_SCREENSHOTS="Z:$out" "$top/scripts/wine-run.sh" \
