@@ -20,6 +20,11 @@ if [[ "${1:-}" == --inside ]]; then
     window=$!
     status=0
     timeout 60 /usr/bin/python3 "$here/$client" || status=$?
+    # A program that ended before the client could find it found no
+    # display to open its window on: said apart, for another display.
+    if [[ $status -ne 0 ]] && ! kill -0 "$window" 2>/dev/null; then
+        status=75
+    fi
     kill "$window" "$bus" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$XDG_CONFIG_HOME"
@@ -36,9 +41,18 @@ require_tool dbus-run-session dbus-daemon
 program=$1 client=${2:-atspi_client.py}
 shift $(($# < 2 ? $# : 2))
 # dbus-daemon warns that it may not raise its file limit; that is harmless.
-# xvfb-run -a takes the first display number without a lock file, from 99
-# on; a run right after another could take the number whose server was
-# still going away, and find no server there. Each run starts its search at
-# a number of its own.
-xvfb-run -a -n $((100 + $$ % 800)) dbus-run-session bash "$here/check_atspi.sh" --inside "$program" "$client" "$@" \
-    2> >(grep -v 'fd limit\|XDG_RUNTIME_DIR\|Activating service\|Successfully activated\|SpiRegistry' >&2)
+# xvfb-run -a takes the first display number without a lock file; a number
+# whose server is still going away, or that another machine sharing the
+# sockets holds, leaves the program without a display. Each run starts its
+# search at a number of its own, and a program that found no display is
+# started again, up to three times, on another.
+for attempt in 1 2 3; do
+    status=0
+    xvfb-run -a -n $((100 + ($$ + 97 * attempt) % 800)) \
+        dbus-run-session bash "$here/check_atspi.sh" --inside "$program" "$client" "$@" \
+        2> >(grep -v 'fd limit\|XDG_RUNTIME_DIR\|Activating service\|Successfully activated\|SpiRegistry' >&2) ||
+        status=$?
+    [[ $status -eq 75 ]] || exit $status
+    echo "The program found no display (attempt $attempt of 3)."
+done
+exit 1
