@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Corvane for 64-bit Windows: self-contained corvane.exe in
-# build-windows/app/ and corvane-treatment.exe in build-windows/treatment/, built with MinGW-w64 against a static Qt that
+# build-windows/app/ and corvane-treatment.exe in build-windows/treatment/,
+# built with MinGW-w64 against a static Qt that
 # scripts/windows-qt.sh builds once per machine into the cache folder.
 # Usage: scripts/windows.sh            build both programs and their tests
 #        scripts/windows.sh test       build, then run the tests under Wine
