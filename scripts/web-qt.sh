@@ -16,6 +16,10 @@ target=wasm32-emscripten
 # Only what Corvane needs: Core, Gui, Widgets and Test, the GIF and JPEG
 # image plugins, and Qt's bundled third-party code. No threads: a threaded
 # wasm build needs cross-origin isolation headers from the web server.
+# Built for size, since every visitor downloads it: without the copy of the
+# MIME database (a third of a megabyte, already compressed; the programs ask
+# it nothing), the graphics view framework and the ODF writer, none of which
+# a page uses.
 configure_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=OFF
@@ -24,6 +28,8 @@ configure_options=(
     -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON -DFEATURE_gif=ON -DFEATURE_jpeg=ON -DFEATURE_png=ON
+    -DFEATURE_optimize_size=ON -DFEATURE_mimetype_database=OFF
+    -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
 )
 source "$top/scripts/qt-cache.sh"
 qt_prefix_or_exit "${1:-}" "$qt_version" "$target" "${configure_options[@]}"
