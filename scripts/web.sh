@@ -4,7 +4,7 @@
 # program both pages start, corvane.js and corvane.wasm, qtloader.js and the
 # fonts' licences) that any web server can serve. The
 # static Qt is built once per machine and kept in the cache folder
-# (scripts/web-qt.sh, about 20 minutes on two cores).
+# (scripts/web-qt.sh, about 25 minutes on two cores).
 # Usage: scripts/web.sh [build]        build the page, its test pages and
 #                                      its start-up page
 #        scripts/web.sh test           build, then run the suites in
