@@ -1,6 +1,7 @@
 #include "batch/Columns.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include <QString>
@@ -105,6 +106,11 @@ std::optional<std::size_t> columnNamed(const std::vector<std::string> &header,
     if (exact.empty()) {
         error = "--columns: no column named " + quoted(given) + ". The header has "
                 + quotedList(header);
+    } else if (trimmed(header[exact[0]]) == trimmed(header[exact[1]])) {
+        // The text cannot tell them apart; the number can.
+        error = "--columns: columns " + std::to_string(exact[0] + 1) + " and "
+                + std::to_string(exact[1] + 1) + " are both headed " + quoted(header[exact[0]])
+                + "; give the one meant by its number";
     } else {
         error = "--columns: more than one column could be " + quoted(given) + ": "
                 + quoted(header[exact[0]]) + " and " + quoted(header[exact[1]])
@@ -118,7 +124,7 @@ std::optional<std::size_t> columnNamed(const std::vector<std::string> &header,
 // the error, when the quantity is not read in it. A column read in the
 // calculation's unit for want of one is added to `unitless`.
 bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Options &options,
-              QStringList &unitless, std::string &error)
+              QStringList &unitless, QStringList &conventional, std::string &error)
 {
     const std::string column = "column " + quoted(input.name) + ": ";
     if (chosen && !heading.unknownInUnit.isEmpty()) {
@@ -180,11 +186,16 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
         if (calc::unitOf(input.quantity, spelling) != input.unit)
             input.unit = nullptr;
     }
-    if (input.unit)
+    if (input.unit) {
+        if (!heading.convention.isEmpty())
+            conventional << QString::fromStdString(quoted(input.name)) + QStringLiteral(" (")
+                                + heading.convention + QLatin1Char(')');
         return true;
+    }
     if (input.quantity == Quantity::pH)
         error = column + "the pH has no unit, and \"" + text(heading.unit)
-                + "\" is not one of the words that may stand beside it (SU, s.u., units)";
+                + "\" is not one of the words that may stand beside it ("
+                + text(wordsBeside(Quantity::pH)) + ")";
     else
         error = column + "the " + quantity + " is not read in \"" + text(heading.unit)
                 + "\"; it is read in " + text(calc::acceptedUnits(input.quantity));
@@ -247,9 +258,14 @@ std::string closeCalls(const std::vector<std::string> &header, const std::vector
 {
     std::string message = "no column for the " + text(calc::quantityName(quantity)) + ": ";
     bool inUnit = false;
+    bool conductivity = false;
     for (std::size_t i = 0; i < close.size(); ++i) {
         const Heading &heading = headings[close[i]];
-        message += (i > 0 ? "; " : "") + quoted(header[close[i]]) + " names it, but ";
+        const bool isConductivity = heading.meaning.kind == ColumnKind::Conductivity;
+        conductivity = conductivity || isConductivity;
+        message += (i > 0 ? "; " : "") + quoted(header[close[i]])
+                   + (isConductivity ? " names a conductivity, which TDS may be computed from, but "
+                                     : " names it, but ");
         if (!heading.conflict.isEmpty()) {
             message += text(heading.conflict);
             continue;
@@ -258,16 +274,68 @@ std::string closeCalls(const std::vector<std::string> &header, const std::vector
                    + " not understood";
         inUnit = inUnit || !heading.unknownInUnit.isEmpty();
     }
-    if (inUnit)
+    if (inUnit && quantity == Quantity::pH)
+        message += ". The pH has no unit; beside it may stand " + text(wordsBeside(quantity));
+    else if (inUnit)
         message += ". The " + text(calc::quantityName(quantity)) + " is read in "
-                   + text(calc::acceptedUnits(quantity));
+                   + text(calc::acceptedUnits(quantity))
+                   + (conductivity ? ", a conductivity in "
+                                         + text(calc::acceptedUnits(Quantity::Conductivity))
+                                   : "");
     return message + "; ";
+}
+
+// The column of a later header that is the one --columns gave by its number
+// in the first: the one column whose heading reads as the same quantity,
+// every word understood, or, where the first heading's name was not
+// understood, the one with the same text. Of two alike, the one with the
+// same text as in the first header. None, with the error, when no single
+// column is.
+std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &header,
+                                            std::size_t input, const FirstHeader &first,
+                                            std::string &error)
+{
+    const std::size_t firstIndex = first.columns.inputs[input].index;
+    const std::string &firstName = first.names[firstIndex];
+    const Heading before = headingOf(firstName);
+    const bool byMeaning = before.understood() && before.meaning.kind != ColumnKind::Other;
+    auto sameText = [&](std::size_t column) {
+        return QString::fromUtf8(header[column]).trimmed()
+               == QString::fromUtf8(firstName).trimmed();
+    };
+    std::vector<std::size_t> found;
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        const Heading heading = headingOf(header[column]);
+        if (byMeaning ? heading.understood() && heading.meaning == before.meaning
+                      : sameText(column))
+            found.push_back(column);
+    }
+    if (found.size() > 1) {
+        std::vector<std::size_t> same;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(same), sameText);
+        if (same.size() == 1)
+            found = same;
+    }
+    if (found.size() == 1)
+        return found.front();
+    error = "--columns gives the " + text(calc::quantityName(static_cast<Quantity>(input)))
+            + " by its number, " + std::to_string(firstIndex + 1) + ", which the first header heads "
+            + quoted(firstName) + (byMeaning ? " (" + text(meaningName(before.meaning)) + ")" : "")
+            + "; ";
+    if (found.empty())
+        error += byMeaning ? "no column of this header reads as " + text(meaningName(before.meaning))
+                           : "no column of this header has that heading";
+    else
+        error += "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
+                 + " of this header could both be it";
+    error += ". Give that column by its header text in --columns";
+    return std::nullopt;
 }
 
 // The five columns as --columns names them, in order. False, with the
 // error, when one is not found or is named twice.
 bool placeChosenColumns(const std::vector<std::string> &header, const Options &options,
-                        InputColumns &columns)
+                        const FirstHeader *first, InputColumns &columns)
 {
     // The command line refuses another count, but a caller of the library may not.
     if (options.columns.size() != InputCount) {
@@ -277,7 +345,9 @@ bool placeChosenColumns(const std::vector<std::string> &header, const Options &o
         return false;
     }
     for (std::size_t i = 0; i < InputCount; ++i) {
-        const auto found = columnNamed(header, options.columns[i], columns.error);
+        const auto found = first && isColumnNumber(options.columns[i])
+                               ? columnFoundAgain(header, i, *first, columns.error)
+                               : columnNamed(header, options.columns[i], columns.error);
         if (!found)
             return false;
         for (std::size_t earlier = 0; earlier < i; ++earlier) {
@@ -327,10 +397,24 @@ bool findNamedColumn(const std::vector<std::string> &header, const std::vector<H
                      InputColumn &input, InputColumns &columns, QStringList &missing)
 {
     const Quantity quantity = input.quantity;
-    const std::vector<std::size_t> found = columnsFor(headings, quantity, true);
+    std::vector<std::size_t> found = columnsFor(headings, quantity, true);
+    // In an ion panel calcium the element ("Ca (mg/L)") stands beside the
+    // calcium hardness, and is none.
+    if (found.size() > 1 && quantity == Quantity::Hardness) {
+        std::vector<std::size_t> hardness;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(hardness),
+                     [&](std::size_t column) { return !headings[column].element; });
+        if (!hardness.empty())
+            found = hardness;
+    }
     if (found.size() > 1) {
+        const bool conductivities = headings[found[0]].meaning.kind == ColumnKind::Conductivity
+                                    && headings[found[1]].meaning.kind == ColumnKind::Conductivity;
         columns.error = "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
-                        + " could both be the " + text(calc::quantityName(quantity))
+                        + (conductivities ? " are both conductivities that the TDS could be "
+                                            "computed from"
+                                          : " could both be the "
+                                                + text(calc::quantityName(quantity)))
                         + "; choose with --columns, by the column's number or its "
                           "exact header text";
         return false;
@@ -383,8 +467,10 @@ void readUnits(const std::vector<Heading> &headings, bool chosen, const Options 
                InputColumns &columns)
 {
     QStringList unitless;
+    QStringList conventional;
     for (InputColumn &input : columns.inputs) {
-        if (!readUnit(input, headings[input.index], chosen, options, unitless, columns.error))
+        if (!readUnit(input, headings[input.index], chosen, options, unitless, conventional,
+                      columns.error))
             return;
         if (input.unit->kind != Unit::Kind::Same)
             columns.conversions.push_back(conversionLine(input, options));
@@ -392,11 +478,16 @@ void readUnits(const std::vector<Heading> &headings, bool chosen, const Options 
     if (!unitless.isEmpty())
         columns.conversions.push_back("no unit in the header, so read in the calculation's unit: "
                                       + text(unitless.join(QStringLiteral(", "))));
+    if (!conventional.isEmpty())
+        columns.conversions.push_back("read in mg/L as CaCO3, as hardness and alkalinity are "
+                                      "written: "
+                                      + text(conventional.join(QStringLiteral(", "))));
 }
 
 } // namespace
 
-InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options)
+InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options,
+                              const FirstHeader *first)
 {
     InputColumns columns;
     for (std::size_t i = 0; i < InputCount; ++i)
@@ -404,7 +495,7 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
 
     const std::vector<Heading> headings = headingsOf(header);
     const bool chosen = !options.columns.empty();
-    const bool placed = chosen ? placeChosenColumns(header, options, columns)
+    const bool placed = chosen ? placeChosenColumns(header, options, first, columns)
                                : findNamedColumns(header, headings, columns);
     if (placed)
         readUnits(headings, chosen, options, columns);
@@ -427,6 +518,17 @@ bool namesEveryInput(const std::vector<std::string> &fields)
 {
     const std::array<bool, InputCount> named = inputsNamed(fields);
     return std::all_of(named.begin(), named.end(), [](bool b) { return b; });
+}
+
+bool readsAsHeading(const std::string &field)
+{
+    const Heading heading = headingOf(field);
+    if (std::any_of(heading.unknown.begin(), heading.unknown.end(),
+                    [](const QString &word) { return word.front().isDigit(); }))
+        return false;
+    const bool names = heading.meaning.kind != ColumnKind::Other
+                       && heading.unknown.size() == heading.unknownInUnit.size();
+    return names || !heading.unitComparables.isEmpty();
 }
 
 bool isColumnNumber(const std::string &given)

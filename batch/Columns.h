@@ -40,9 +40,25 @@ struct InputColumns
     std::size_t adviceAt = 0;
 };
 
+// The first header and the inputs' columns found in it. Under a later
+// header, a column that --columns gives by its number is found again as the
+// one that reads as that number's column read in the first header.
+struct FirstHeader
+{
+    const std::vector<std::string> &names;
+    const InputColumns &columns;
+};
+
 // Finds the inputs by the names they are known by (readHeading), or as
-// `options.columns` names them, and reads their units.
-InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options);
+// `options.columns` names them, and reads their units. `first` is the first
+// header's, for a later header; none for the first.
+InputColumns findInputColumns(const std::vector<std::string> &header, const Options &options,
+                              const FirstHeader *first = nullptr);
+
+// Whether a field of a line reads as a heading: it names a column this
+// program reads (with words not understood in its unit at most), or gives a
+// unit, and holds no number. A value such as "ND", "n/a" or "25 °C" does not.
+bool readsAsHeading(const std::string &field);
 
 // For each of the five inputs, whether a heading among `fields` names it,
 // with every word understood (for TDS, a conductivity will do); with

@@ -296,10 +296,25 @@ Refusal readTemperatures(const QCommandLineParser &parser, const OptionList &lis
     return std::nullopt;
 }
 
+// An option of one value given twice: the second would silently override
+// the first.
+Refusal refuseRepeated(const QCommandLineParser &parser, const OptionList &list)
+{
+    for (const QCommandLineOption *option :
+         {&list.output, &list.separator, &list.columns, &list.headerLine, &list.tdsFactor,
+          &list.encoding, &list.threads}) {
+        if (parser.values(*option).size() > 1)
+            return QStringLiteral("--%1 is given twice; give it once").arg(option->names().back());
+    }
+    return std::nullopt;
+}
+
 // The options that take a value, in the order they are checked: the first
 // refused is the one told.
 Refusal readValues(const QCommandLineParser &parser, const OptionList &list, Options &options)
 {
+    if (Refusal refusal = refuseRepeated(parser, list))
+        return refusal;
     using Reader = Refusal (*)(const QString &, Options &);
     const std::pair<const QCommandLineOption *, Reader> readers[] = {
         {&list.separator, readSeparator},   {&list.columns, readColumns},
@@ -373,6 +388,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return refused(*refusal);
     commandLine.inputName = files.isEmpty() ? QStringLiteral("-") : files.front();
     commandLine.outputName = parser.value(list.output);
+    if (parser.isSet(list.output) && commandLine.outputName.isEmpty())
+        return refused(QStringLiteral("--output takes a file name, and \"\" is none; leave the "
+                                      "option out to write to standard output"));
     commandLine.quiet = parser.isSet(list.quiet);
     return commandLine;
 }

@@ -29,8 +29,13 @@ bool CsvReader::readMore(std::string &bytes, std::size_t atLeast)
         return false;
     }
     into.resize(old + static_cast<std::size_t>(got));
-    if (m_convert)
+    if (m_utf16) {
+        m_utf16->append(bytes, m_raw);
+        if (got == 0)
+            m_utf16->finish(bytes);
+    } else if (m_convert) {
         appendWindows1252AsUtf8(bytes, m_raw);
+    }
     m_bytesRead += got;
     if (got == 0) {
         m_atEnd = true;
@@ -152,24 +157,35 @@ bool CsvReader::readByteOrderMark()
         if (!readMore(m_pending, 4))
             return false;
     }
+    const bool utf16 = startsWithUtf16Mark(m_pending);
     if (std::string_view(m_pending).starts_with(Utf8Mark)) {
         m_byteOrderMark = true;
         m_pending.erase(0, Utf8Mark.size());
-    } else if (startsWithUtf16Mark(m_pending)) {
-        m_error = "the input is UTF-16 text; save it as UTF-8 (\"CSV UTF-8\")";
+    }
+    if (m_options.encoding == Encoding::Windows1252 && (m_byteOrderMark || utf16)) {
+        m_error = std::string("the input begins with a ") + (utf16 ? "UTF-16" : "UTF-8")
+                  + " byte-order mark, so it is " + (utf16 ? "UTF-16" : "UTF-8")
+                  + " text: read it without --encoding windows-1252";
         return false;
     }
-    if (m_options.encoding == Encoding::Windows1252) {
-        if (m_byteOrderMark) {
-            m_error = "the input begins with a UTF-8 byte-order mark, so it is UTF-8 text: read "
-                      "it without --encoding windows-1252";
-            return false;
-        }
-        std::string converted;
+    std::string converted;
+    if (utf16) {
+        // Excel's "Unicode Text", told by its mark; without one, UTF-16 is
+        // refused at the header, as its byte order would be a guess.
+        m_utf16.emplace(m_pending[0] == '\xFE');
+        m_utf16->append(converted, std::string_view(m_pending).substr(2));
+        if (m_atEnd)
+            m_utf16->finish(converted);
+        m_convertedFrom = "UTF-16";
+    } else if (m_options.encoding == Encoding::Windows1252) {
         appendWindows1252AsUtf8(converted, m_pending);
-        m_pending = std::move(converted);
-        m_convert = true;
+        m_convertedFrom = "Windows-1252";
+    } else {
+        return true;
     }
+    m_pending = std::move(converted);
+    m_convert = true;
+    m_byteOrderMark = true;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "batch/Batch.h"
 #include "batch/Csv.h"
+#include "batch/Encoding.h"
 #include "batch/Options.h"
 
 class QIODevice;
@@ -42,7 +43,12 @@ public:
 
     const Header &header() const { return m_header; }
     char separator() const { return m_parser ? m_parser->separator() : ','; }
+    // Whether the output begins with a UTF-8 byte-order mark: the input had
+    // one, or is converted.
     bool hasByteOrderMark() const { return m_byteOrderMark; }
+    // The encoding the input is converted from, "Windows-1252" or "UTF-16";
+    // empty when it is read as UTF-8.
+    std::string_view convertedFrom() const { return m_convertedFrom; }
     // The header's line end, "\r\n", "\n" or "\r", for the output to use.
     const std::string &lineEnd() const { return m_lineEnd; }
 
@@ -75,8 +81,10 @@ private:
     const Options &m_options;
     std::optional<CsvParser> m_parser;
     std::string m_pending;
-    // Windows-1252 is converted from here on.
+    // Windows-1252 or UTF-16 is converted from here on.
     bool m_convert = false;
+    std::string_view m_convertedFrom;
+    std::optional<Utf16ToUtf8> m_utf16;
     std::string m_raw;
     Header m_header;
     std::string m_lineEnd = "\n";

@@ -73,6 +73,89 @@ std::size_t firstInvalidUtf8(std::string_view bytes)
     return std::string_view::npos;
 }
 
+namespace {
+
+void appendCodePoint(std::string &out, char32_t u)
+{
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+constexpr char32_t Replacement = 0xFFFD;
+
+bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+} // namespace
+
+Utf16ToUtf8::Utf16ToUtf8(bool bigEndian)
+    : m_bigEndian(bigEndian)
+{
+}
+
+void Utf16ToUtf8::append(std::string &out, std::string_view bytes)
+{
+    out.reserve(out.size() + bytes.size());
+    std::size_t i = 0;
+    auto unitAt = [&](unsigned char first, unsigned char second) {
+        return static_cast<char16_t>(m_bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    if (!m_byte.empty() && !bytes.empty()) {
+        put(out, unitAt(static_cast<unsigned char>(m_byte[0]), static_cast<unsigned char>(bytes[0])));
+        m_byte.clear();
+        i = 1;
+    }
+    for (; i + 1 < bytes.size(); i += 2)
+        put(out, unitAt(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1])));
+    if (i < bytes.size())
+        m_byte = bytes.substr(i);
+}
+
+void Utf16ToUtf8::put(std::string &out, char16_t unit)
+{
+    if (m_high != 0) {
+        const char16_t high = m_high;
+        m_high = 0;
+        if (isLowSurrogate(unit)) {
+            appendCodePoint(out, 0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00));
+            return;
+        }
+        appendCodePoint(out, Replacement);
+    }
+    if (isHighSurrogate(unit))
+        m_high = unit;
+    else
+        appendCodePoint(out, isLowSurrogate(unit) ? Replacement : char32_t{unit});
+}
+
+void Utf16ToUtf8::finish(std::string &out)
+{
+    if (m_high != 0 || !m_byte.empty())
+        appendCodePoint(out, Replacement);
+    m_high = 0;
+    m_byte.clear();
+}
+
 void appendWindows1252AsUtf8(std::string &out, std::string_view bytes)
 {
     out.reserve(out.size() + bytes.size());

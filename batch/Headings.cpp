@@ -13,6 +13,19 @@ namespace {
 using calc::orList;
 using calc::quantityName;
 
+// What a name of calcium or of a hardness says beyond its quantity.
+enum class NameForm : std::uint8_t {
+    Plain,
+    // A calcium hardness: in mg/L, as CaCO3 by convention.
+    CalciumHardness,
+    // Calcium as the element, which a hardness column stands beside in an
+    // ion panel.
+    Element,
+    // "Hardness" alone, which is the total hardness, but beside the
+    // element ("Hardness, calcium") the calcium hardness.
+    BareHardness,
+};
+
 // A name and what it names, in the languages it is written in by the labs
 // whose tables are read.
 struct Name
@@ -25,6 +38,7 @@ struct Name
     std::vector<const char *> written;
     // For a name that needs a unit: how to state it.
     const char *hint = "";
+    NameForm form = NameForm::Plain;
 };
 
 constexpr ColumnMeaning TemperatureInput{ColumnKind::Input, Quantity::Temperature};
@@ -53,25 +67,44 @@ const std::vector<Name> &names()
         {TemperatureInput, true, "es, it", {"Temperatura"}},
         {TemperatureInput, true, "nl", {"Temperatuur"}},
         {PhInput, true, "all", {"pH"}},
-        {TdsInput, true, "en", {"TDS", "Total dissolved solids"}},
+        {TdsInput, true, "en", {"TDS", "Total dissolved solids", "Dissolved solids"}},
         {TdsInput, true, "window", {"Total disolved solids"}},
         {TdsInput, false, "de", {"Gelöste Feststoffe", "Abdampfrückstand"}},
         {TdsInput, false, "fr", {"Solides dissous totaux", "Matières dissoutes"}},
         {TdsInput, false, "es", {"Sólidos disueltos totales", "SDT"}},
         {TdsInput, false, "it", {"Solidi disciolti totali", "Solidi totali disciolti"}},
         {TdsInput, false, "nl", {"Totaal opgeloste stoffen"}},
-        {HardnessInput, true, "en", {"Ca.H", "CaH", "Ca hardness", "Calcium hardness"}},
-        {HardnessInput, false, "en", {"Ca", "Calcium"}, ElementHint},
-        {HardnessInput, false, "de", {"Calciumhärte", "Kalziumhärte", "Ca-Härte", "Kalzium"}},
-        {HardnessInput, false, "fr", {"Dureté calcique", "Titre calcique"}},
+        {HardnessInput,
+         true,
+         "en",
+         {"Ca.H", "CaH", "Ca hardness", "Calcium hardness"},
+         "",
+         NameForm::CalciumHardness},
+        {HardnessInput, false, "en", {"Ca", "Calcium"}, ElementHint, NameForm::Element},
+        {HardnessInput,
+         false,
+         "de",
+         {"Calciumhärte", "Kalziumhärte", "Ca-Härte"},
+         "",
+         NameForm::CalciumHardness},
+        {HardnessInput, false, "de", {"Kalzium"}, "", NameForm::Element},
+        {HardnessInput, false, "fr", {"Dureté calcique"}, "", NameForm::CalciumHardness},
+        {HardnessInput, false, "fr", {"Titre calcique"}},
         {HardnessInput, false, "fr", {"TCa"}, FrenchDegreesHint},
-        {HardnessInput, false, "es", {"Dureza cálcica", "Dureza de calcio", "Calcio"}},
-        {HardnessInput, false, "it", {"Durezza calcica"}},
-        {HardnessInput, false, "nl", {"Calciumhardheid"}},
+        {HardnessInput,
+         false,
+         "es",
+         {"Dureza cálcica", "Dureza de calcio"},
+         "",
+         NameForm::CalciumHardness},
+        {HardnessInput, false, "es", {"Calcio"}, "", NameForm::Element},
+        {HardnessInput, false, "it", {"Durezza calcica"}, "", NameForm::CalciumHardness},
+        {HardnessInput, false, "nl", {"Calciumhardheid"}, "", NameForm::CalciumHardness},
         {AlkalinityInput,
          true,
          "en",
-         {"Alk", "M.Alk.", "Alkalinity", "M-Alkalinity", "Total alkalinity"}},
+         {"Alk", "M.Alk.", "Alkalinity", "M-Alkalinity", "Total alkalinity", "MO Alk",
+          "MO Alkalinity"}},
         {AlkalinityInput,
          false,
          "de",
@@ -89,19 +122,26 @@ const std::vector<Name> &names()
         {ConductivityColumn,
          false,
          "en",
-         {"EC", "Cond", "Conductivity", "Electrical conductivity", "Specific conductance", "SpC"}},
+         {"EC", "EC25", "Cond", "Conductivity", "Electrical conductivity", "Specific conductance",
+          "SpC"}},
         {ConductivityColumn, false, "de", {"Leitfähigkeit", "Elektrische Leitfähigkeit", "LF"}},
         {ConductivityColumn, false, "fr", {"Conductivité"}},
         {ConductivityColumn, false, "es", {"Conductividad", "Conductividad eléctrica"}},
         {ConductivityColumn, false, "it", {"Conducibilità", "Conduttività"}},
         {ConductivityColumn, false, "nl", {"Geleidbaarheid", "Geleidendvermogen", "EGV"}},
-        {TotalHardnessColumn, true, "en", {"Hardness", "Total hardness"}},
+        {TotalHardnessColumn, true, "en", {"Hardness"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, true, "en", {"Total hardness"}},
         {TotalHardnessColumn, false, "fr", {"TH"}, FrenchDegreesHint},
-        {TotalHardnessColumn, false, "de", {"Härte", "Gesamthärte"}},
-        {TotalHardnessColumn, false, "fr", {"Dureté", "Dureté totale", "Titre hydrotimétrique"}},
-        {TotalHardnessColumn, false, "es", {"Dureza", "Dureza total"}},
-        {TotalHardnessColumn, false, "it", {"Durezza", "Durezza totale"}},
-        {TotalHardnessColumn, false, "nl", {"Hardheid", "Totale hardheid"}},
+        {TotalHardnessColumn, false, "de", {"Härte"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, false, "de", {"Gesamthärte"}},
+        {TotalHardnessColumn, false, "fr", {"Dureté"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, false, "fr", {"Dureté totale", "Titre hydrotimétrique"}},
+        {TotalHardnessColumn, false, "es", {"Dureza"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, false, "es", {"Dureza total"}},
+        {TotalHardnessColumn, false, "it", {"Durezza"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, false, "it", {"Durezza totale"}},
+        {TotalHardnessColumn, false, "nl", {"Hardheid"}, "", NameForm::BareHardness},
+        {TotalHardnessColumn, false, "nl", {"Totale hardheid"}},
         {PAlkalinityColumn, true, "en", {"P-Alk", "P-Alkalinity", "Phenolphthalein alkalinity"}},
         {PAlkalinityColumn, false, "de", {"KS8.2", "Säurekapazität KS8.2", "p-Wert"}},
         {PAlkalinityColumn, false, "fr", {"TA", "Titre alcalimétrique"}, FrenchDegreesHint},
@@ -145,7 +185,10 @@ const std::vector<Qualifier> &qualifiers()
          {"ruw", "behandeld", "monster", "veld", "totaal", "gemeten", "gefiltreerd", "opgelost",
           "waarde"},
          {}},
-        {"pH", {"SU", "s.u.", "units", "pH units", "standard units", "std units"}, Quantity::pH},
+        // Words that join a name to its qualifiers or its unit: "Temperature
+        // of water (°C)", "Temperatur in °C", "TAC en °f".
+        {"joining words", {"in", "of", "en", "del", "de", "des", "du", "di", "im", "van"}, {}},
+        {"pH", {"SU", "s.u.", "units", "standard units", "std units"}, Quantity::pH},
         // The window's caption: "PH = ( -LOG[H+] ) ---".
         {"pH", {"=", "LOG", "H+"}, Quantity::pH},
     };
@@ -175,8 +218,19 @@ const std::vector<UnitWords> &unitWords()
         {"grados Celsius", "degc"},
         {"gradi Celsius", "degc"},
         {"graden Celsius", "degc"},
+        {"degrees C", "degc"},
+        {"degree C", "degc"},
         {"degrees Fahrenheit", "degf"},
         {"degree Fahrenheit", "degf"},
+        {"degrees F", "degf"},
+        {"degree F", "degf"},
+        // A litre is a cubic decimetre, a gram per cubic metre a milligram
+        // per litre.
+        {"mg/Litre", "mg/l"},
+        {"mg/liter", "mg/l"},
+        {"mg L-1", "mg/l"},
+        {"mg/dm³", "mg/l"},
+        {"g/m³", "mg/l"},
         {"milligrams per liter", "mg/l"},
         {"milligrams per litre", "mg/l"},
         {"milligram per liter", "mg/l"},
@@ -203,6 +257,8 @@ const std::vector<UnitWords> &unitWords()
         {"deutsche Härte", "dh"},
         {"French degrees", "fh"},
         {"degrés français", "fh"},
+        {"grains per gallon", "gpg"},
+        {"grains per US gallon", "gpg"},
     };
     return table;
 }
@@ -389,10 +445,6 @@ const Entry *find(const std::vector<Keyed<Entry>> &keys, const QString &key)
     return nullptr;
 }
 
-bool sameMeaning(const ColumnMeaning &a, const ColumnMeaning &b)
-{
-    return a.kind == b.kind && a.quantity == b.quantity;
-}
 
 // What the words of a heading were read as.
 struct Words
@@ -497,12 +549,29 @@ Words wordsOf(const std::vector<Token> &tokens, Heading &heading)
 // The name: what the column holds.
 void readName(const Words &words, Heading &heading)
 {
-    const std::vector<const Name *> &named = words.named;
+    std::vector<const Name *> named = words.named;
+    // "Hardness, calcium": the calcium hardness, named the other way round.
+    auto hasForm = [&](NameForm form) {
+        return std::any_of(named.begin(), named.end(),
+                           [&](const Name *name) { return name->form == form; });
+    };
+    if (hasForm(NameForm::BareHardness) && hasForm(NameForm::Element)
+        && std::all_of(named.begin(), named.end(), [](const Name *name) {
+               return name->form == NameForm::BareHardness || name->form == NameForm::Element;
+           })) {
+        std::stable_partition(named.begin(), named.end(), [](const Name *name) {
+            return name->form == NameForm::BareHardness;
+        });
+        heading.meaning = HardnessInput;
+        heading.unitImplied = named.front()->unitImplied;
+        heading.calciumHardness = true;
+        named.clear();
+    }
     for (const Name *name : named) {
-        if (!sameMeaning(name->meaning, named.front()->meaning)) {
-            heading.conflict = QStringLiteral("it names both the %1 and the %2")
-                                   .arg(quantityName(named.front()->meaning.quantity),
-                                        quantityName(name->meaning.quantity));
+        if (name->meaning != named.front()->meaning) {
+            heading.conflict = QStringLiteral("it names both %1 and %2")
+                                   .arg(meaningName(named.front()->meaning),
+                                        meaningName(name->meaning));
             break;
         }
     }
@@ -511,6 +580,8 @@ void readName(const Words &words, Heading &heading)
         heading.meaning = name.meaning;
         heading.unitImplied = name.unitImplied;
         heading.unitHint = QString::fromUtf8(name.hint);
+        heading.calciumHardness = name.form == NameForm::CalciumHardness;
+        heading.element = name.form == NameForm::Element;
     }
     const bool alkalinity = heading.meaning.kind == ColumnKind::Input
                             && heading.meaning.quantity == Quantity::Alkalinity;
@@ -519,8 +590,7 @@ void readName(const Words &words, Heading &heading)
     if (alkalinity && words.pAlkalinity)
         heading.meaning.kind = ColumnKind::PAlkalinity;
     for (const Qualifier *qualifier : words.onlyFor) {
-        if (named.empty() || heading.meaning.quantity != *qualifier->only
-            || heading.meaning.kind != ColumnKind::Input)
+        if (heading.meaning.kind != ColumnKind::Input || heading.meaning.quantity != *qualifier->only)
             heading.unknown << QString::fromUtf8(qualifier->written.front());
     }
 }
@@ -537,13 +607,30 @@ void readUnitPart(const std::vector<Token> &tokens, const Words &words, Heading 
     if (words.bases > 1)
         heading.conflict = QStringLiteral("it says twice what its unit is given as");
     QStringList unitKeys = words.unitKeys;
-    if (unitKeys.isEmpty() && !words.basis.isEmpty())
+    const bool asCaCO3 = words.basis == QLatin1String("caco3");
+    const bool mass = !unitKeys.isEmpty()
+                      && std::all_of(unitKeys.begin(), unitKeys.end(), [](const QString &key) {
+                             return key == QLatin1String("mg/l") || key == QLatin1String("ppm");
+                         });
+    // "as CaCO3" alone gives a mass as CaCO3: mg/L, as it is written in full.
+    if (unitKeys.isEmpty() && asCaCO3) {
+        unitKeys << QStringLiteral("mg/l");
+        heading.convention = QStringLiteral("\"as CaCO3\" without a measure");
+    }
+    // A calcium hardness in mg/L is as CaCO3, as hardness is stated.
+    QString basis = words.basis;
+    if (heading.calciumHardness && mass && basis.isEmpty()) {
+        basis = QStringLiteral("caco3");
+        heading.convention = QStringLiteral("a hardness in mg/L");
+    }
+    // The element, in a mass of calcium or in no unit, is no hardness.
+    heading.element = heading.element && !asCaCO3 && (unitKeys.isEmpty() || mass);
+    if (unitKeys.isEmpty() && !basis.isEmpty())
         unitKeys << QString();
     for (const QString &key : unitKeys)
         heading.unitComparables << key
-                                       + (words.basis.isEmpty()
-                                              ? QString()
-                                              : QStringLiteral("as") + words.basis);
+                                       + (basis.isEmpty() ? QString()
+                                                          : QStringLiteral("as") + basis);
     // A conductivity is told by its unit too, whatever the column is called.
     if (!heading.unitComparables.isEmpty()
         && calc::unitOf(Quantity::Conductivity, heading.unitComparables.front())
@@ -554,6 +641,23 @@ void readUnitPart(const std::vector<Token> &tokens, const Words &words, Heading 
 
 } // namespace
 
+QString meaningName(const ColumnMeaning &meaning)
+{
+    switch (meaning.kind) {
+    case ColumnKind::Input:
+        return QStringLiteral("the ") + quantityName(meaning.quantity);
+    case ColumnKind::Conductivity:
+        return QStringLiteral("a conductivity");
+    case ColumnKind::TotalHardness:
+        return QStringLiteral("the total hardness");
+    case ColumnKind::PAlkalinity:
+        return QStringLiteral("the P-alkalinity");
+    case ColumnKind::Other:
+        break;
+    }
+    return QStringLiteral("nothing known");
+}
+
 Heading readHeading(QStringView text)
 {
     Heading heading;
@@ -562,6 +666,20 @@ Heading readHeading(QStringView text)
     readName(words, heading);
     readUnitPart(tokens, words, heading);
     return heading;
+}
+
+QString wordsBeside(Quantity quantity)
+{
+    // Those of labs, not the window caption's "=" and "LOG".
+    for (const Qualifier &qualifier : qualifiers()) {
+        if (qualifier.only == quantity) {
+            QStringList written;
+            for (const char *text : qualifier.written)
+                written << QString::fromUtf8(text);
+            return orList(written);
+        }
+    }
+    return {};
 }
 
 QString knownNames(Quantity quantity)
@@ -605,7 +723,7 @@ QString namesOf(const ColumnMeaning &meaning)
     QStringList languages;
     std::vector<QStringList> written;
     for (const Name &name : names()) {
-        if (!sameMeaning(name.meaning, meaning))
+        if (name.meaning != meaning)
             continue;
         QString language = QString::fromUtf8(name.language);
         if (language == QLatin1String("all"))
@@ -686,6 +804,8 @@ QStringList qualifierLines()
                             .arg(QLatin1String(qualifier.written.front()) == QLatin1String("=")
                                      ? QStringLiteral("as the window's caption has them")
                                      : QStringLiteral("as labs write them"))
+                  : QString::fromUtf8(qualifier.language).contains(u' ')
+                      ? QString::fromUtf8(qualifier.language) + QStringLiteral(": ")
                       : QStringLiteral("(%1) ").arg(QString::fromUtf8(qualifier.language)))
                      + written.join(QStringLiteral(", "));
     }

@@ -30,7 +30,12 @@ struct ColumnMeaning
 {
     ColumnKind kind = ColumnKind::Other;
     Quantity quantity = Quantity::Temperature;
+
+    bool operator==(const ColumnMeaning &) const = default;
 };
+// What a column holds, for a message: "the calcium hardness", "a
+// conductivity", "the total hardness".
+QString meaningName(const ColumnMeaning &meaning);
 
 // A heading read word by word.
 struct Heading
@@ -55,11 +60,23 @@ struct Heading
     QStringList unknownInUnit;
     // More than one quantity named, or more than one basis given.
     QString conflict;
+    // Named as a calcium hardness ("Ca.H", "Hardness, calcium"), or as
+    // calcium the element in a mass of calcium or no unit ("Ca (mg/L)").
+    bool calciumHardness = false;
+    bool element = false;
+    // Why its unit was read by the convention of the trade, for a notice: "a
+    // hardness in mg/L" (as CaCO3), "\"as CaCO3\" without a measure" (mg/L
+    // as CaCO3); empty when the unit was stated.
+    QString convention;
 
     // Every word understood, and no conflict.
     bool understood() const { return unknown.isEmpty() && conflict.isEmpty(); }
 };
 Heading readHeading(QStringView text);
+
+// The words that may stand beside a quantity's name, for a message: "SU,
+// s.u., units, standard units or std units" beside the pH.
+QString wordsBeside(Quantity quantity);
 
 // The names a quantity's column is found by, for a message:
 // "T, Temp, Temperature".

@@ -1,6 +1,9 @@
 #include "batch/Job.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QIODevice>
 
@@ -17,9 +20,34 @@ namespace {
 // Malformed lines told on standard error; the rest are in the error column.
 constexpr std::size_t ProblemsShown = 20;
 
+// The separators a line may be split at: the one given, or any of the
+// three when none is.
+std::vector<char> separatorsOf(const Options &options)
+{
+    if (options.separator)
+        return {*options.separator};
+    return {',', ';', '\t'};
+}
+
+// Whether a line, split at `separator`, names all five inputs.
+bool namesEveryInputSplitAt(std::string_view line, char separator)
+{
+    const CsvParser parser(separator, line.size() + 1);
+    RecordList list;
+    std::size_t next = 0;
+    std::uint32_t lineEnds = 0;
+    if (parser.parse(line, 0, true, list, next, lineEnds) != CsvParser::Status::Parsed)
+        return false;
+    std::vector<std::string> fields;
+    for (const FieldSpan &field : list.fields)
+        fields.emplace_back(list.value(line, field));
+    return namesEveryInput(fields);
+}
+
 // Where the names were not found on the header line, they may be on a
-// line below it (title lines above the header), or the line may split into
-// them with another separator: the advice says so instead of --columns.
+// line below it (title lines above the header, whose commas may have made
+// the comma the separator), or the line may split into them with another
+// separator: the advice says so instead of --columns.
 void adviseOnHeader(CsvReader &reader, const Options &options, std::string &error,
                     std::size_t adviceAt)
 {
@@ -28,17 +56,7 @@ void adviseOnHeader(CsvReader &reader, const Options &options, std::string &erro
         for (const char separator : {',', ';', '\t'}) {
             if (separator == reader.separator())
                 continue;
-            const CsvParser parser(separator, reader.header().bytes.size() + 1);
-            RecordList list;
-            std::size_t next = 0;
-            std::uint32_t lineEnds = 0;
-            if (parser.parse(reader.header().bytes, 0, true, list, next, lineEnds)
-                != CsvParser::Status::Parsed)
-                continue;
-            std::vector<std::string> fields;
-            for (const FieldSpan &field : list.fields)
-                fields.emplace_back(list.value(reader.header().bytes, field));
-            if (namesEveryInput(fields)) {
+            if (namesEveryInputSplitAt(reader.header().bytes, separator)) {
                 const char *name = separator == ','   ? "comma"
                                    : separator == ';' ? "semicolon"
                                                       : "tab";
@@ -54,13 +72,14 @@ void adviseOnHeader(CsvReader &reader, const Options &options, std::string &erro
     Batch batch;
     for (std::size_t read = 0; advice.empty() && read < 4 && reader.next(batch); ++read) {
         for (const Record &record : batch.records.records) {
-            std::vector<std::string> fields;
-            for (std::uint32_t i = 0; i < record.fieldCount; ++i)
-                fields.emplace_back(
-                    batch.records.value(batch.bytes, batch.records.fields[record.firstField + i]));
-            if (namesEveryInput(fields)) {
-                const std::string line = std::to_string(record.line);
-                advice = "the names are on line " + line + ": give --header-line " + line;
+            const std::string_view line
+                = std::string_view(batch.bytes).substr(record.begin, record.end - record.begin);
+            const std::vector<char> separators = separatorsOf(options);
+            if (std::any_of(separators.begin(), separators.end(), [&](char separator) {
+                    return namesEveryInputSplitAt(line, separator);
+                })) {
+                const std::string number = std::to_string(record.line);
+                advice = "the names are on line " + number + ": give --header-line " + number;
                 break;
             }
         }
@@ -94,9 +113,9 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
             adviseOnHeader(reader, options, error, adviceAt);
         return refuse(error);
     }
-    if (options.encoding == Encoding::Windows1252)
-        reports.message("the input is read as Windows-1252, and the output written as UTF-8 with "
-                        "a byte-order mark");
+    if (!reader.convertedFrom().empty())
+        reports.message("the input is read as " + std::string(reader.convertedFrom())
+                        + ", and the output written as UTF-8 with a byte-order mark");
     for (const std::string &conversion : layout->columns.conversions)
         reports.message(conversion);
 
@@ -105,7 +124,7 @@ JobResult runJob(QIODevice &input, QIODevice &output, const Options &options,
                == static_cast<qint64>(bytes.size());
     };
     std::string header;
-    if (reader.hasByteOrderMark() || options.encoding == Encoding::Windows1252)
+    if (reader.hasByteOrderMark())
         header = Utf8Mark;
     header += layout->outputHeader;
     bool writeFailed = !put(header);

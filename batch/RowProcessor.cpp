@@ -231,8 +231,8 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     // A row that lacks only fields after its inputs is computed; its
     // missing fields are written empty.
     if (fields != headerFields && (fields > headerFields || fields < m_layout->inputsEnd)) {
-        std::string text = line() + std::to_string(fields) + " fields where the header has "
-                           + std::to_string(headerFields);
+        std::string text = line() + std::to_string(fields) + (fields == 1 ? " field" : " fields")
+                           + " where the header has " + std::to_string(headerFields);
         if (fields > headerFields)
             text += "; the extra ones follow the error column";
         if (m_layout->options->decimalComma && m_layout->separator == ',' && fields > headerFields)
@@ -355,8 +355,17 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
                                  : dosing::doseToTarget(sample.water, *dose.chemical, dose.quantity,
                                                         dose.target);
         if (!result.ok()) {
-            // The water the temperatures would be of is not there either.
             add("Dose: " + dosing::reasonText(result));
+            // The water the temperatures would be of is not there either.
+            if (!options.temperatures.empty()) {
+                std::string at;
+                for (std::size_t i = 0; i < options.temperatures.size(); ++i)
+                    at += (i == 0                                ? ""
+                           : i + 1 == options.temperatures.size() ? " and "
+                                                                  : ", ")
+                          + options.temperatures[i].text;
+                add("At " + at + " °C: not computed, as there is no water after the dose");
+            }
             return;
         }
         m_results.afterDose = calc::readingsOf(result.water);

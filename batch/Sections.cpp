@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -19,21 +20,17 @@ bool isDigit(char c)
 }
 
 // Whether the fields name each of the five inputs: by headings that name
-// it (with words not understood too: such a header stops the run, rather
-// than its rows being read by the header above), or as --columns names them. A column --columns
-// gives by its number is named by the text the header above had there.
-bool namesAllInputs(const std::vector<std::string> &fields, const Layout &above)
+// it (with words not understood too), or as --columns names them. A column
+// --columns gives by its number is named by the text the first header had
+// there.
+bool namesAllInputs(const std::vector<std::string> &fields, const Layout &first)
 {
-    const Options &options = *above.options;
+    const Options &options = *first.options;
     std::array<bool, InputCount> named = inputsNamed(fields, true);
     for (std::size_t i = 0; i < options.columns.size() && i < InputCount; ++i) {
-        const std::string &given = options.columns[i];
-        if (isColumnNumber(given)) {
-            const std::size_t index = above.columns.inputs[i].index;
-            named[i]
-                = named[i] || (index < fields.size() && fields[index] == above.headerNames[index]);
-            continue;
-        }
+        const std::string &given = isColumnNumber(options.columns[i])
+                                       ? first.headerNames[first.columns.inputs[i].index]
+                                       : options.columns[i];
         for (const std::string &field : fields)
             named[i] = named[i] || namesColumn(field, given);
     }
@@ -94,7 +91,7 @@ bool holdsNumber(std::string_view field, bool decimalComma)
 
 std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, char separator,
                                  const std::string &lineEnd, std::string &error,
-                                 std::size_t *adviceAt)
+                                 std::size_t *adviceAt, const Layout *first)
 {
     auto layout = std::make_shared<Layout>();
     layout->options = &options;
@@ -102,7 +99,9 @@ std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, c
     layout->lineEnd = lineEnd;
     layout->headerFields = header.names.size();
     layout->headerNames = header.names;
-    layout->columns = findInputColumns(header.names, options);
+    const std::optional<FirstHeader> before
+        = first ? std::optional<FirstHeader>({first->headerNames, first->columns}) : std::nullopt;
+    layout->columns = findInputColumns(header.names, options, before ? &*before : nullptr);
     if (!layout->columns.error.empty()) {
         error = layout->columns.error;
         if (adviceAt)
@@ -113,8 +112,9 @@ std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, c
     if (options.tdsFactor && tds.quantity != Quantity::Conductivity) {
         error = "--tds-factor computes TDS from a conductivity, but the column read as TDS, \""
                 + tds.name
-                + "\", is not a conductivity (in µS/cm or mS/cm): leave --tds-factor out, or "
-                  "choose a conductivity column with --columns";
+                + "\", is not a conductivity (in "
+                + calc::acceptedUnits(Quantity::Conductivity).toStdString()
+                + "): leave --tds-factor out, or choose a conductivity column with --columns";
         return nullptr;
     }
     for (const InputColumn &input : layout->columns.inputs)
@@ -128,6 +128,7 @@ SectionReader::SectionReader(CsvReader &reader, const Options &options,
                              std::shared_ptr<const Layout> first)
     : m_reader(reader)
     , m_options(options)
+    , m_first(first)
     , m_layout(std::move(first))
 {
 }
@@ -138,8 +139,11 @@ const std::string &SectionReader::error() const
 }
 
 // A header when none of the fields the rows above are read from holds a
-// number, and its fields name all five inputs: a row of "n/a" or "ND" is a
-// row of data. The first test settles almost every row of data at once.
+// number, and a field reads as a heading or the fields name all five inputs
+// as --columns gives them: a row of "n/a" or "ND" is a row of data. Such a
+// line starts a section, or stops the run when it cannot be used; it is
+// never read as a row by the header above. The first test settles almost
+// every row of data at once.
 bool SectionReader::startsSection(const Batch &batch, const Record &record) const
 {
     const RecordList &list = batch.records;
@@ -152,7 +156,8 @@ bool SectionReader::startsSection(const Batch &batch, const Record &record) cons
     std::vector<std::string> fields;
     for (std::uint32_t i = 0; i < record.fieldCount; ++i)
         fields.emplace_back(list.value(batch.bytes, list.fields[record.firstField + i]));
-    return namesAllInputs(fields, *m_layout);
+    return std::any_of(fields.begin(), fields.end(), readsAsHeading)
+           || namesAllInputs(fields, *m_first);
 }
 
 bool SectionReader::next(Batch &batch)
@@ -172,7 +177,8 @@ bool SectionReader::next(Batch &batch)
             error = "a header here is not well-formed CSV (a quote is not closed where it "
                     "should be)";
         else
-            layout = layoutOf(header, m_options, m_reader.separator(), m_reader.lineEnd(), error);
+            layout = layoutOf(header, m_options, m_reader.separator(), m_reader.lineEnd(), error,
+                              nullptr, m_first.get());
         if (!layout) {
             // The rows above it are computed and written; none below.
             m_error = line + "a new header that cannot be used, so the run stops here: " + error;

@@ -15,10 +15,11 @@ namespace batch {
 // when the header cannot be used: an input missing or in a unit it is not
 // read in, or --tds-factor where the column read as TDS is no conductivity.
 // When the error is that no heading names an input, `adviceAt` (if given)
-// is where its closing advice to use --columns starts, else npos.
+// is where its closing advice to use --columns starts, else npos. `first`
+// is the first header's layout, for the header of a later section.
 std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, char separator,
                                  const std::string &lineEnd, std::string &error,
-                                 std::size_t *adviceAt = nullptr);
+                                 std::size_t *adviceAt = nullptr, const Layout *first = nullptr);
 
 // The batches of a reader, each cut into sections: a header in the middle
 // of the data (tables pasted one under the other) starts a new section, and
@@ -41,6 +42,7 @@ private:
 
     CsvReader &m_reader;
     const Options &m_options;
+    const std::shared_ptr<const Layout> m_first;
     std::shared_ptr<const Layout> m_layout;
     std::string m_error;
 };

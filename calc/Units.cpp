@@ -20,6 +20,11 @@ constexpr double CaCO3Equivalent = coefficient(SmCoefficient::AlkalinityMgPerEqu
 // French degree (10 mg/L of CaCO3), for hardness and alkalinity alike.
 constexpr double GermanDegree = 17.848;
 constexpr double FrenchDegree = 10;
+// One grain per US gallon: the grain is 64.79891 mg and the US gallon
+// 3.785411784 L, both exact by definition (NIST Handbook 44, appendix C),
+// so 17.118 mg/L to five digits.
+constexpr double GrainInMg = 64.79891;
+constexpr double GallonInLitres = 3.785411784;
 
 using Kind = Unit::Kind;
 
@@ -54,6 +59,7 @@ const std::vector<SpelledUnit> &unitsOf(Quantity quantity)
             {{"meq/L", Kind::Scale, CaCO3Equivalent, 1}, {"meq/L", "mval/L"}},
             {{"°dH", Kind::Scale, GermanDegree, 1}, {"°dH", "°dGH", "°d"}},
             {{"°fH", Kind::Scale, FrenchDegree, 1}, {"°fH", "°f"}},
+            {{"gpg", Kind::Scale, GrainInMg, GallonInLitres}, {"gpg", "gr/gal"}},
         },
         {
             {{"mg/L as CaCO3", Kind::Same}, AsCaCO3},
@@ -63,10 +69,12 @@ const std::vector<SpelledUnit> &unitsOf(Quantity quantity)
             {{"mmol/L", Kind::Scale, CaCO3Equivalent, 1}, {"mmol/L"}},
             {{"°dH", Kind::Scale, GermanDegree, 1}, {"°dH", "°dKH", "°d"}},
             {{"°fH", Kind::Scale, FrenchDegree, 1}, {"°fH", "°f"}},
+            {{"gpg", Kind::Scale, GrainInMg, GallonInLitres}, {"gpg", "gr/gal"}},
         },
         {
             {{"µS/cm", Kind::Conductivity, 1, 1}, {"µS/cm", "µmhos/cm", "µmho/cm"}},
-            {{"mS/cm", Kind::Conductivity, 1000, 1}, {"mS/cm", "mmhos/cm", "mmho/cm"}},
+            // A decisiemens per metre is a millisiemens per centimetre.
+            {{"mS/cm", Kind::Conductivity, 1000, 1}, {"mS/cm", "mmhos/cm", "mmho/cm", "dS/m"}},
             {{"mS/m", Kind::Conductivity, 10, 1}, {"mS/m"}},
         },
     }};
@@ -88,6 +96,8 @@ QString comparableUnit(QStringView unit)
             result += u'f';
         else if (u >= u'₀' && u <= u'₉')
             result += QChar(u'0' + (u - u'₀'));
+        else if (u == u'¹' || u == u'²' || u == u'³')
+            result += QChar(u == u'¹' ? u'1' : u == u'²' ? u'2' : u'3');
         else
             result += c;
     }
