@@ -523,8 +523,10 @@ bool namesEveryInput(const std::vector<std::string> &fields)
 bool readsAsHeading(const std::string &field)
 {
     const Heading heading = headingOf(field);
-    if (std::any_of(heading.unknown.begin(), heading.unknown.end(),
-                    [](const QString &word) { return word.front().isDigit(); }))
+    // A number beside words, as in "25 °C" or "<0.5 mg/L", is a value.
+    if (std::any_of(heading.unknown.begin(), heading.unknown.end(), [](const QString &word) {
+            return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+        }))
         return false;
     const bool names = heading.meaning.kind != ColumnKind::Other
                        && heading.unknown.size() == heading.unknownInUnit.size();

@@ -57,7 +57,8 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
 
 // Whether a field of a line reads as a heading: it names a column this
 // program reads (with words not understood in its unit at most), or gives a
-// unit, and holds no number. A value such as "ND", "n/a" or "25 °C" does not.
+// unit, and no word of it not understood holds a digit. A value such as
+// "ND", "n/a", "25 °C" or "<0.5 mg/L" does not.
 bool readsAsHeading(const std::string &field);
 
 // For each of the five inputs, whether a heading among `fields` names it,

@@ -294,9 +294,44 @@ void BatchCsvTest::encodings_data()
         << "\n\xEF\xBB\xBF" + SampleHeader + "\nS1," + Row + '\n'
         << plain << "\"\xEF\xBB\xBFSample\"," + HeaderOut + "\nS1," + Computed << 0
         << QByteArrayList();
-    QTest::newRow("UTF-16 refused")
-        << QByteArray("\xFF\xFET\0,\0", 6) << plain << QByteArray() << 2
-        << QByteArrayList{QByteArray("the input is UTF-16 text; save it as UTF-8 (\"CSV UTF-8\")")};
+    // Excel's "Unicode Text": UTF-16 with its mark, read and written as
+    // UTF-8 with a mark, in both byte orders, a character beyond the first
+    // plane (two units, which the pieces read may cut apart) included.
+    auto utf16 = [](const QByteArray &utf8, bool bigEndian) {
+        QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const QChar c : QString::fromUtf8(utf8)) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    const QByteArray readAsUtf16 = "the input is read as UTF-16, and the output written as UTF-8 "
+                                   "with a byte-order mark";
+    const QByteArray unicodeText = "Site\tT (\xC2\xB0"
+                                   "F)\tpH\tTDS\tCa.H\tAlk\r\nK\xC3\xB6ln \xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\r\n";
+    const QByteArray unicodeTextOut
+        = "\xEF\xBB\xBFSite\tT (\xC2\xB0"
+          "F)\tpH\tTDS\tCa.H\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\r\nK\xC3\xB6ln \xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\t"
+          + results('\t') + "\t\r\n";
+    const QByteArray fahrenheit = "\"T (\xC2\xB0"
+                                  "F)\" is read in \xC2\xB0"
+                                  "F and converted to \xC2\xB0"
+                                  "C as (F \xE2\x88\x92 32) \xC3\x97 5/9";
+    QTest::newRow("UTF-16, little-endian") << utf16(unicodeText, false) << plain << unicodeTextOut
+                                           << 0 << QByteArrayList{readAsUtf16, fahrenheit};
+    QTest::newRow("UTF-16, big-endian") << utf16(unicodeText, true) << plain << unicodeTextOut << 0
+                                        << QByteArrayList{readAsUtf16, fahrenheit};
+    QTest::newRow("UTF-16, a half character and a lone byte: no number")
+        << utf16(Header + '\n', false) + QByteArray("2\0\x00\xD8" "5\0", 6)
+               + utf16(Row.mid(2) + '\n', false).mid(2) + '7'
+        << plain
+        << "\xEF\xBB\xBF" + HeaderOut + "\n2\xEF\xBF\xBD" "5" + Row.mid(2) + NoResults
+               + ",\"Run-time error 13: Type mismatch (T: \"\"2\xEF\xBF\xBD" "5\"\")\"\n\xEF\xBF\xBD"
+               + emptyFields(4) + NoResults + ",CSV error on line 3: 1 field where the header has 5\n"
+        << 1
+        << QByteArrayList{readAsUtf16, "CSV error on line 3: 1 field where the header has 5",
+                          "2 of 2 rows failed; the error column tells why"};
     QTest::newRow("UTF-16 without a byte-order mark refused")
         << QByteArray("T\0,\0p\0H\0\n\0", 10) << plain << QByteArray() << 2
         << QByteArrayList{QByteArray("the input is UTF-16 text without a byte-order mark; save "
@@ -352,6 +387,10 @@ void BatchCsvTest::encodings_data()
         << "\xEF\xBB\xBF" + Header + '\n' + Row + '\n'
         << windows << QByteArray() << 2
         << QByteArrayList{"the input begins with a UTF-8 byte-order mark, so it is UTF-8 text: "
+                          "read it without --encoding windows-1252"};
+    QTest::newRow("Windows-1252 asked for, a UTF-16 byte-order mark found")
+        << QByteArray("\xFF\xFET\0,\0", 6) << windows << QByteArray() << 2
+        << QByteArrayList{"the input begins with a UTF-16 byte-order mark, so it is UTF-16 text: "
                           "read it without --encoding windows-1252"};
 }
 
@@ -628,8 +667,8 @@ void BatchCsvTest::columns_data()
         << QByteArrayList{QByteArray(
                "no column for the calcium hardness (Ca.H, CaH, Ca hardness or Calcium hardness; "
                "Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
-               "M-Alkalinity or Total "
-               "alkalinity). The header has \"T\", \"pH\", \"TDS\"; name the columns with "
+               "M-Alkalinity, Total "
+               "alkalinity, MO Alk or MO Alkalinity). The header has \"T\", \"pH\", \"TDS\"; name the columns with "
                "--columns")};
     QTest::newRow("two columns for one input")
         << "T,Temperature,pH,TDS,Ca.H,Alk\n25,25," + Row.mid(3) + '\n'
@@ -870,7 +909,7 @@ void BatchCsvTest::units_data()
     row("hardness in mg/L of nothing said", "T,pH,TDS,Ca (mg/L),Alk", "25,7.5,500,80,150", plain,
         refused,
         "column \"Ca (mg/L)\": the calcium hardness is not read in \"mg/L\"; it is read in mg/L "
-        "as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH or °fH");
+        "as CaCO3, mg/L as Ca, mmol/L, meq/L, °dH, °fH or gpg");
     row("TDS in µS/cm without a factor", "T,pH,TDS (µS/cm),Ca.H,Alk", "25,7.5,770,200,150", plain,
         refused,
         "there is no TDS column, and \"TDS (µS/cm)\" is a conductivity: give --tds-factor F to "
@@ -1180,13 +1219,13 @@ void BatchCsvTest::randomHeadings()
         {"mg/L", "meq/L"},
         {"mg/L", "°C"},
         {"°C", "mmol/L", "µS/cm x"},
-        {"mg/L", "°C", "g/L"},
+        {"K", "°C", "g/L"},
         {"mg/L", "K"},
     }};
     const std::vector<const char *> qualifiers
         = {"water", "raw", "lab", "field", "measured", "filtered", "treated", "sample"};
     const std::vector<const char *> noise
-        = {"max", "min", "of", "mean", "Probe2", "approx", "#", "Ca2+", "x", "per", "3", "avg"};
+        = {"max", "min", "vs", "mean", "Probe2", "approx", "#", "Ca2+", "x", "per", "3", "avg"};
     const std::vector<const char *> others
         = {"Sample", "Date", "Note", "pHs", "Langelier", "Site", "Operator", "pHs (SM)"};
     const std::array<double, 5> window = {25, 7.5, 500, 200, 150};
@@ -1499,6 +1538,137 @@ void BatchCsvTest::sections_data()
                + Results + ",\n"
         << 0 << QByteArrayList{newHeader};
 
+    // --columns by number: below, the column that reads as the numbered one
+    // did in the first header, wherever it stands.
+    const Options byNumber = withColumns({"2", "3", "4", "5", "6"});
+    const QByteArray janHeader
+        = "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)";
+    const QByteArray jan = janHeader + "\nJan," + Row + '\n';
+    const QByteArray janOut
+        = janHeader + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nJan," + Computed;
+    const QByteArray totalHardness = "Sample,T (\xC2\xB0"
+                                     "C),pH,TDS (mg/L),Total hardness (mg/L CaCO3),Ca.H (mg/L "
+                                     "CaCO3),Alk (mg/L CaCO3)";
+    QTest::newRow("by number, a total hardness column inserted below")
+        << jan + totalHardness + "\nFeb,25,7.5,500,320,200,150\n"
+        << byNumber
+        << janOut + totalHardness
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,320,200,150,"
+               + Results + ",\n"
+        << 0 << QByteArrayList{newHeader};
+    const QByteArray swapped
+        = "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Alk (mg/L CaCO3),Ca.H (mg/L CaCO3)";
+    QTest::newRow("by number, two columns swapped below")
+        << jan + swapped + "\nFeb,25,7.5,500,150,200\n"
+        << byNumber
+        << janOut + swapped
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,150,200," + Results
+               + ",\n"
+        << 0 << QByteArrayList{newHeader};
+    QTest::newRow("by number, an alike column in another unit below")
+        << jan + "Sample,T (\xC2\xB0" "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\nFeb,77,"
+               + Row.mid(3) + '\n'
+        << byNumber
+        << janOut + "Sample,T (\xC2\xB0" "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3),"
+                    "pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,77,"
+               + Row.mid(3) + ',' + Results + ",\n"
+        << 0
+        << QByteArrayList{newHeader, "line 3: \"T (\xC2\xB0"
+                                     "F)\" is read in \xC2\xB0"
+                                     "F and converted to \xC2\xB0"
+                                     "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    QTest::newRow("by number, a parameter code found again by its text")
+        << QByteArray("Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
+                      "Site,pH,P00010 (\xC2\xB0" "C),TDS,Ca.H,Alk\nB,7.5,25,500,200,150\n")
+        << byNumber
+        << "Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
+           "error\nA," + Computed + "Site,pH,P00010 (\xC2\xB0" "C),TDS,Ca.H,Alk,pHs,pHeq,Ryznar,"
+           "Langelier,Puckorius,error\nB,7.5,25,500,200,150," + Results + ",\n"
+        << 0 << QByteArrayList{newHeader};
+    QTest::newRow("by number, a parameter code not found again")
+        << QByteArray("Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
+                      "Site,P00011 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nB,25,7.5,500,200,150\n")
+        << byNumber
+        << "Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
+           "error\nA," + Computed
+        << 2
+        << QByteArrayList{stops
+                          + "--columns gives the temperature by its number, 2, which the first "
+                            "header heads \"P00010 (\xC2\xB0" "C)\"; no column of this header has "
+                            "that heading. Give that column by its header text in --columns"};
+    QTest::newRow("by number, no column below reads as the hardness did")
+        << jan + "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Total hardness (mg/L CaCO3),Alk (mg/L "
+                 "CaCO3)\nFeb,25,7.5,500,320,150\n"
+        << byNumber << janOut << 2
+        << QByteArrayList{stops
+                          + "--columns gives the calcium hardness by its number, 5, which the "
+                            "first header heads \"Ca.H (mg/L CaCO3)\" (the calcium hardness); no "
+                            "column of this header reads as the calcium hardness. Give that "
+                            "column by its header text in --columns"};
+    QTest::newRow("by number, two columns below read as the hardness did")
+        << jan + "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Ca hardness,Ca.H (mg/L as Ca),Alk (mg/L "
+                 "CaCO3)\nFeb,25,7.5,500,200,80,150\n"
+        << byNumber << janOut << 2
+        << QByteArrayList{stops
+                          + "--columns gives the calcium hardness by its number, 5, which the "
+                            "first header heads \"Ca.H (mg/L CaCO3)\" (the calcium hardness); "
+                            "columns \"Ca hardness\" and \"Ca.H (mg/L as Ca)\" of this header "
+                            "could both be it. Give that column by its header text in --columns"};
+
+    // A later header with a heading not understood stops the run, with the
+    // reason the first header would get; it is never a row of data with the
+    // rows below read by the header above.
+    const QByteArray plainFirst
+        = "Sample,T (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nJan," + Row + '\n';
+    const QByteArray plainFirstOut = "Sample,T (\xC2\xB0"
+                                     "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
+                                     "error\nJan,"
+                                     + Computed;
+    const QByteArray wordsRead = "Sample,Temp (\xC2\xB0" "F),pH Units,Dissolved solids (mg/L),Ca.H,Alk";
+    QTest::newRow("a later header of words read")
+        << plainFirst + wordsRead + "\nFeb,77,7.5,500,200,150\n"
+        << plain
+        << plainFirstOut + wordsRead
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,77,7.5,500,200,150," + Results
+               + ",\n"
+        << 0
+        << QByteArrayList{newHeader, "line 3: \"Temp (\xC2\xB0"
+                                     "F)\" is read in \xC2\xB0"
+                                     "F and converted to \xC2\xB0"
+                                     "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
+    auto laterHeader = [&](const char *name, const QByteArray &header, const QByteArray &why) {
+        QTest::newRow(name) << plainFirst + header + "\nFeb,77,7.5,500,200,150\n"
+                            << plain << plainFirstOut << 2 << QByteArrayList{stops + why};
+    };
+    laterHeader("a later header with a name not understood",
+                "Sample,Wassertemp. (\xC2\xB0" "F),pH,TDS,Ca.H,Alk",
+                "no column for the temperature (T, Temp or Temperature). The header has "
+                "\"Sample\", \"Wassertemp. (\xC2\xB0" "F)\", \"pH\", \"TDS\", \"Ca.H\", \"Alk\"; "
+                "name the columns with --columns");
+    laterHeader("a later header with the total hardness",
+                "Sample,T (\xC2\xB0" "F),pH,TDS,Total hardness,Alk",
+                "no column for the calcium hardness: \"Total hardness\" is the total hardness "
+                "(calcium and magnesium), not the calcium hardness the calculation takes. Add a "
+                "column with it, or name that column with --columns if it is meant");
+    laterHeader("a later header with the P-alkalinity", "Sample,T (\xC2\xB0" "F),pH,TDS,Ca.H,P-Alk",
+                "no column for the M-alkalinity: \"P-Alk\" is the P-alkalinity, not the "
+                "M-alkalinity the calculation takes. Add a column with it, or name that column "
+                "with --columns if it is meant");
+    laterHeader("a later header with a hardness that is the total",
+                "Sample,T (\xC2\xB0" "F),pH,TDS,Hardness (mg/L CaCO3),Alk",
+                "no column for the calcium hardness: \"Hardness (mg/L CaCO3)\" is the total "
+                "hardness (calcium and magnesium), not the calcium hardness the calculation "
+                "takes. Add a column with it, or name that column with --columns if it is meant");
+    QTest::newRow("rows of censored values and values with units are rows of data")
+        << header + "\nS1,-,-,-,-,-\nS2,<0.5,<0.5 mg/L,25 \xC2\xB0" "C,7.5 SU,n.d.\nS3," + Row + '\n'
+        << plain
+        << headerOut + "S1,-,-,-,-,-" + NoResults
+               + ",\"Run-time error 13: Type mismatch (TDS: \"\"-\"\")\"\nS2,<0.5,<0.5 mg/L,25 \xC2\xB0"
+                 "C,7.5 SU,n.d."
+               + NoResults + ",\"Run-time error 13: Type mismatch (TDS: \"\"25 \xC2\xB0" "C\"\")\"\nS3,"
+               + Computed
+        << 1 << QByteArrayList{"2 of 3 rows failed; the error column tells why"};
+
     // Refused: the rows above are written, none below.
     QTest::newRow("a unit not read")
         << first + "Sample,T (\xC2\xB0R),pH,TDS,Ca.H,Alk\nS2,537,7.5,500,200,150\n"
@@ -1530,8 +1700,8 @@ void BatchCsvTest::sections_data()
                           "taken as 0.65 \xC3\x97 EC, with EC in \xC2\xB5S/cm",
                           stops
                               + "--tds-factor computes TDS from a conductivity, but the column "
-                                "read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm "
-                                "or mS/cm): leave --tds-factor out, or choose a conductivity "
+                                "read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm, "
+                                "mS/cm or mS/m): leave --tds-factor out, or choose a conductivity "
                                 "column with --columns"};
 }
 

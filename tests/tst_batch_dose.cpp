@@ -331,6 +331,9 @@ void BatchDoseTest::refusals()
     if (dose) {
         reason = expected(sample, dose, {}).reason;
         QVERIFY(!reason.isEmpty());
+        // The temperature's columns are empty for want of the water after
+        // the dose, and the error says so too.
+        reason += u"; At 40 °C: not computed, as there is no water after the dose"_s;
     }
     // Only the refused columns (the dose and the temperature after it) are
     // empty; the reason is given once, though the Standard Methods columns

@@ -93,7 +93,7 @@ void BatchProgramTest::exitStatus_data()
         << QByteArray("corvane-batch: no column for the calcium hardness (Ca.H, CaH, Ca hardness "
                       "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity "
                       "(Alk, M.Alk., Alkalinity, "
-                      "M-Alkalinity or Total alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
+                      "M-Alkalinity, Total alkalinity, MO Alk or MO Alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
                       "name the columns with --columns\n");
     QTest::newRow("unknown option")
         << QStringList{u"--frobnicate"_s} << Good << 2 << QByteArray()
@@ -140,8 +140,8 @@ void BatchProgramTest::exitStatus_data()
     QTest::newRow("TDS factor with a TDS column")
         << QStringList{u"--tds-factor"_s, u"0.65"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: --tds-factor computes TDS from a conductivity, but the "
-                      "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm or "
-                      "mS/cm): leave --tds-factor out, or choose a conductivity column with "
+                      "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm, "
+                      "mS/cm or mS/m): leave --tds-factor out, or choose a conductivity column with "
                       "--columns\n");
     QTest::newRow("latin1, read as Windows-1252")
         << QStringList{u"--encoding"_s, u"latin1"_s}
