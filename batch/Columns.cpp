@@ -319,12 +319,13 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     if (found.size() == 1)
         return found.front();
     error = "--columns gives the " + text(calc::quantityName(static_cast<Quantity>(input)))
-            + " by its number, " + std::to_string(firstIndex + 1) + ", which the first header heads "
-            + quoted(firstName) + (byMeaning ? " (" + text(meaningName(before.meaning)) + ")" : "")
-            + "; ";
+            + " by its number, " + std::to_string(firstIndex + 1)
+            + ", which the first header heads " + quoted(firstName)
+            + (byMeaning ? " (" + text(meaningName(before.meaning)) + ")" : "") + "; ";
     if (found.empty())
-        error += byMeaning ? "no column of this header reads as " + text(meaningName(before.meaning))
-                           : "no column of this header has that heading";
+        error += byMeaning
+                     ? "no column of this header reads as " + text(meaningName(before.meaning))
+                     : "no column of this header has that heading";
     else
         error += "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
                  + " of this header could both be it";
@@ -410,13 +411,13 @@ bool findNamedColumn(const std::vector<std::string> &header, const std::vector<H
     if (found.size() > 1) {
         const bool conductivities = headings[found[0]].meaning.kind == ColumnKind::Conductivity
                                     && headings[found[1]].meaning.kind == ColumnKind::Conductivity;
-        columns.error = "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
-                        + (conductivities ? " are both conductivities that the TDS could be "
-                                            "computed from"
-                                          : " could both be the "
-                                                + text(calc::quantityName(quantity)))
-                        + "; choose with --columns, by the column's number or its "
-                          "exact header text";
+        columns.error
+            = "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
+              + (conductivities ? " are both conductivities that the TDS could be "
+                                  "computed from"
+                                : " could both be the " + text(calc::quantityName(quantity)))
+              + "; choose with --columns, by the column's number or its "
+                "exact header text";
         return false;
     }
     if (found.size() == 1) {

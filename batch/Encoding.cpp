@@ -121,12 +121,14 @@ void Utf16ToUtf8::append(std::string &out, std::string_view bytes)
         return static_cast<char16_t>(m_bigEndian ? (first << 8) | second : (second << 8) | first);
     };
     if (!m_byte.empty() && !bytes.empty()) {
-        put(out, unitAt(static_cast<unsigned char>(m_byte[0]), static_cast<unsigned char>(bytes[0])));
+        put(out,
+            unitAt(static_cast<unsigned char>(m_byte[0]), static_cast<unsigned char>(bytes[0])));
         m_byte.clear();
         i = 1;
     }
     for (; i + 1 < bytes.size(); i += 2)
-        put(out, unitAt(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1])));
+        put(out,
+            unitAt(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1])));
     if (i < bytes.size())
         m_byte = bytes.substr(i);
 }

@@ -445,7 +445,6 @@ const Entry *find(const std::vector<Keyed<Entry>> &keys, const QString &key)
     return nullptr;
 }
 
-
 // What the words of a heading were read as.
 struct Words
 {
@@ -569,9 +568,9 @@ void readName(const Words &words, Heading &heading)
     }
     for (const Name *name : named) {
         if (name->meaning != named.front()->meaning) {
-            heading.conflict = QStringLiteral("it names both %1 and %2")
-                                   .arg(meaningName(named.front()->meaning),
-                                        meaningName(name->meaning));
+            heading.conflict
+                = QStringLiteral("it names both %1 and %2")
+                      .arg(meaningName(named.front()->meaning), meaningName(name->meaning));
             break;
         }
     }
@@ -590,7 +589,8 @@ void readName(const Words &words, Heading &heading)
     if (alkalinity && words.pAlkalinity)
         heading.meaning.kind = ColumnKind::PAlkalinity;
     for (const Qualifier *qualifier : words.onlyFor) {
-        if (heading.meaning.kind != ColumnKind::Input || heading.meaning.quantity != *qualifier->only)
+        if (heading.meaning.kind != ColumnKind::Input
+            || heading.meaning.quantity != *qualifier->only)
             heading.unknown << QString::fromUtf8(qualifier->written.front());
     }
 }
@@ -617,9 +617,10 @@ void readUnitPart(const std::vector<Token> &tokens, const Words &words, Heading 
         unitKeys << QStringLiteral("mg/l");
         heading.convention = QStringLiteral("\"as CaCO3\" without a measure");
     }
-    // A calcium hardness in mg/L is as CaCO3, as hardness is stated.
+    // A calcium hardness in mg/L is as CaCO3, as hardness is stated in
+    // English, where the name alone is read so too.
     QString basis = words.basis;
-    if (heading.calciumHardness && mass && basis.isEmpty()) {
+    if (heading.calciumHardness && heading.unitImplied && mass && basis.isEmpty()) {
         basis = QStringLiteral("caco3");
         heading.convention = QStringLiteral("a hardness in mg/L");
     }

@@ -360,7 +360,7 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
             if (!options.temperatures.empty()) {
                 std::string at;
                 for (std::size_t i = 0; i < options.temperatures.size(); ++i)
-                    at += (i == 0                                ? ""
+                    at += (i == 0                                 ? ""
                            : i + 1 == options.temperatures.size() ? " and "
                                                                   : ", ")
                           + options.temperatures[i].text;

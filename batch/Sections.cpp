@@ -111,8 +111,7 @@ std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, c
     const InputColumn &tds = layout->columns.inputs[static_cast<std::size_t>(Quantity::Tds)];
     if (options.tdsFactor && tds.quantity != Quantity::Conductivity) {
         error = "--tds-factor computes TDS from a conductivity, but the column read as TDS, \""
-                + tds.name
-                + "\", is not a conductivity (in "
+                + tds.name + "\", is not a conductivity (in "
                 + calc::acceptedUnits(Quantity::Conductivity).toStdString()
                 + "): leave --tds-factor out, or choose a conductivity column with --columns";
         return nullptr;

@@ -308,11 +308,13 @@ void BatchCsvTest::encodings_data()
     };
     const QByteArray readAsUtf16 = "the input is read as UTF-16, and the output written as UTF-8 "
                                    "with a byte-order mark";
-    const QByteArray unicodeText = "Site\tT (\xC2\xB0"
-                                   "F)\tpH\tTDS\tCa.H\tAlk\r\nK\xC3\xB6ln \xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\r\n";
+    const QByteArray unicodeText
+        = "Site\tT (\xC2\xB0"
+          "F)\tpH\tTDS\tCa.H\tAlk\r\nK\xC3\xB6ln \xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\r\n";
     const QByteArray unicodeTextOut
         = "\xEF\xBB\xBFSite\tT (\xC2\xB0"
-          "F)\tpH\tTDS\tCa.H\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\r\nK\xC3\xB6ln \xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\t"
+          "F)\tpH\tTDS\tCa.H\tAlk\tpHs\tpHeq\tRyznar\tLangelier\tPuckorius\terror\r\nK\xC3\xB6ln "
+          "\xF0\x9F\x92\xA7\t77\t7.5\t500\t200\t150\t"
           + results('\t') + "\t\r\n";
     const QByteArray fahrenheit = "\"T (\xC2\xB0"
                                   "F)\" is read in \xC2\xB0"
@@ -323,12 +325,20 @@ void BatchCsvTest::encodings_data()
     QTest::newRow("UTF-16, big-endian") << utf16(unicodeText, true) << plain << unicodeTextOut << 0
                                         << QByteArrayList{readAsUtf16, fahrenheit};
     QTest::newRow("UTF-16, a half character and a lone byte: no number")
-        << utf16(Header + '\n', false) + QByteArray("2\0\x00\xD8" "5\0", 6)
+        << utf16(Header + '\n', false)
+               + QByteArray("2\0\x00\xD8"
+                            "5\0",
+                            6)
                + utf16(Row.mid(2) + '\n', false).mid(2) + '7'
         << plain
-        << "\xEF\xBB\xBF" + HeaderOut + "\n2\xEF\xBF\xBD" "5" + Row.mid(2) + NoResults
-               + ",\"Run-time error 13: Type mismatch (T: \"\"2\xEF\xBF\xBD" "5\"\")\"\n\xEF\xBF\xBD"
-               + emptyFields(4) + NoResults + ",CSV error on line 3: 1 field where the header has 5\n"
+        << "\xEF\xBB\xBF" + HeaderOut
+               + "\n2\xEF\xBF\xBD"
+                 "5"
+               + Row.mid(2) + NoResults
+               + ",\"Run-time error 13: Type mismatch (T: \"\"2\xEF\xBF\xBD"
+                 "5\"\")\"\n\xEF\xBF\xBD"
+               + emptyFields(4) + NoResults
+               + ",CSV error on line 3: 1 field where the header has 5\n"
         << 1
         << QByteArrayList{readAsUtf16, "CSV error on line 3: 1 field where the header has 5",
                           "2 of 2 rows failed; the error column tells why"};
@@ -668,7 +678,8 @@ void BatchCsvTest::columns_data()
                "no column for the calcium hardness (Ca.H, CaH, Ca hardness or Calcium hardness; "
                "Ca or Calcium with a unit), nor for the M-alkalinity (Alk, M.Alk., Alkalinity, "
                "M-Alkalinity, Total "
-               "alkalinity, MO Alk or MO Alkalinity). The header has \"T\", \"pH\", \"TDS\"; name the columns with "
+               "alkalinity, MO Alk or MO Alkalinity). The header has \"T\", \"pH\", \"TDS\"; name "
+               "the columns with "
                "--columns")};
     QTest::newRow("two columns for one input")
         << "T,Temperature,pH,TDS,Ca.H,Alk\n25,25," + Row.mid(3) + '\n'
@@ -1130,6 +1141,78 @@ void BatchCsvTest::headings_data()
     row("a header that splits both ways",
         "Temp, °C;pH, SU;TDS, mg/L;Ca.H, mg/L CaCO3;Alk, mg/L CaCO3\n25;7.5;500;200;150", plain,
         refused, "give --separator semicolon");
+    row("a title with commas above a header with semicolons",
+        "Plant A, raw water, 2024\nT;pH;TDS;Ca.H;Alk\n25;7.5;500;200;150", plain, refused,
+        "the names are on line 2: give --header-line 2");
+    row("two columns of one heading, chosen by it", "T,pH,TDS,TDS,Ca.H,Alk\n25,7.5,500,500,200,150",
+        withColumns({"T", "pH", "TDS", "Ca.H", "Alk"}), refused,
+        "--columns: columns 3 and 4 are both headed \"TDS\"; give the one meant by its number");
+
+    // As labs write them: read, in the unit they state or their trade's
+    // convention states, with a notice of the convention.
+    const QByteArray convention = "read in mg/L as CaCO3, as hardness and alkalinity are written: ";
+    row("pH Units", "T,pH Units,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
+    row("pH units", "T,pH units,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
+    row("as CaCO3 in words, no measure",
+        "T,pH,TDS,Ca hardness as CaCO3,Total Alkalinity as CaCO3\n25,7.5,500,200,150", plain,
+        worked,
+        convention
+            + "\"Ca hardness as CaCO3\" (\"as CaCO3\" without a measure), \"Total Alkalinity "
+              "as CaCO3\" (\"as CaCO3\" without a measure)");
+    row("CaCO3 in brackets, M in words", "T,pH,TDS,Ca.H,Alkalinity (CaCO3)\n25,7.5,500,200,150",
+        plain, worked, "");
+    row("M Alkalinity as CaCO3", "T,pH,TDS,Ca.H,M Alkalinity as CaCO3\n25,7.5,500,200,150", plain,
+        worked, "");
+    row("a hardness in mg/L", "T,pH,TDS,Calcium hardness (mg/L),Alk\n25,7.5,500,200,150", plain,
+        worked, convention + "\"Calcium hardness (mg/L)\" (a hardness in mg/L)");
+    row("a hardness in ppm", "T,pH,TDS,Ca Hardness (ppm),Alk\n25,7.5,500,200,150", plain, worked,
+        "");
+    row("a hardness in mg/L where the name alone is not read",
+        "T,pH,TDS,Calciumhärte (mg/L),Alk\n25,7.5,500,80.1,150", plain, refused,
+        "the calcium hardness is not read in \"mg/L\"");
+    row("an ion panel: the element beside the hardness",
+        "T,pH,TDS,Ca (mg/L),Ca hardness (mg/L CaCO3),Alk\n25,7.5,500,80.1,200,150", plain, worked,
+        "");
+    row("the hardness named the other way round",
+        "T,pH,TDS,\"Hardness, calcium (mg/L as CaCO3)\",Alk\n25,7.5,500,200,150", plain, worked,
+        "");
+    row("joining words", "Temperatur in °C;pH;TDS;Ca.H;TAC en °f\n25;7.5;500;200;15", plain, worked,
+        "");
+    row("of water", "Temperature of water (°C),pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked,
+        "");
+    row("del agua", "Temperatura del agua,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
+    row("degrees C", "Temp (degrees C),pH,TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, worked, "");
+    for (const char *unit : {"mg/dm³", "g/m3", "mg/Litre", "mg L-1"}) {
+        QTest::addRow("TDS in %s", unit)
+            << "T,pH,TDS (" + QByteArray(unit) + "),Ca.H,Alk\n25,7.5,500,200,150" << plain << worked
+            << QByteArray();
+    }
+    row("dS/m", "T,pH,EC (dS/m),Ca.H,Alk\n25,7.5,0.77,200,150", factor, {25, 7.5, 500.5, 200, 150},
+        "(1000 × the mS/cm)");
+    // A grain (64.79891 mg) per US gallon (3.785411784 L), both exact.
+    row("grains per gallon", "T,pH,TDS,Ca.H (gpg),Alk\n25,7.5,500,11.7,150", plain,
+        {25, 7.5, 500, 11.7 * 64.79891 / 3.785411784, 150},
+        "\"Ca.H (gpg)\" is read in gpg and converted to mg/L as CaCO3 × 64.79891/3.785411784");
+    row("Dissolved solids", "T,pH,Dissolved solids (mg/L),Ca.H,Alk\n25,7.5,500,200,150", plain,
+        worked, "");
+    row("EC25", "T,pH,EC25 (µS/cm),Ca.H,MO Alk\n25,7.5,770,200,150", factor,
+        {25, 7.5, 500.5, 200, 150}, "");
+
+    // Refusals that say what is wrong.
+    row("pH in a unit it has not", "T,pH (unit),TDS,Ca.H,Alk\n25,7.5,500,200,150", plain, refused,
+        "\"unit\" is not understood. The pH has no unit; beside it may stand SU, s.u., units, "
+        "standard units or std units;");
+    row("a conductivity in a unit not known", "T,pH,EC (S/m),Ca.H,Alk\n25,7.5,0.077,200,150",
+        factor, refused,
+        "no column for the TDS: \"EC (S/m)\" names a conductivity, which TDS may be computed "
+        "from, but \"S/m\" is not understood. The TDS is read in mg/L or g/L, a conductivity in "
+        "µS/cm, mS/cm or mS/m;");
+    row("two conductivities", "T,pH,EC (µS/cm),SpC (µS/cm),Ca.H,Alk\n25,7.5,770,770,200,150",
+        factor, refused,
+        "columns \"EC (µS/cm)\" and \"SpC (µS/cm)\" are both conductivities that the TDS could "
+        "be computed from");
+    row("the element alone in mg/L", "T,pH,TDS,Calcium (mg/L),Alk\n25,7.5,500,80.1,150", plain,
+        refused, "the calcium hardness is not read in \"mg/L\"");
 }
 
 void BatchCsvTest::headings()
@@ -1541,8 +1624,8 @@ void BatchCsvTest::sections_data()
     // --columns by number: below, the column that reads as the numbered one
     // did in the first header, wherever it stands.
     const Options byNumber = withColumns({"2", "3", "4", "5", "6"});
-    const QByteArray janHeader
-        = "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)";
+    const QByteArray janHeader = "Sample,T (\xC2\xB0"
+                                 "C),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)";
     const QByteArray jan = janHeader + "\nJan," + Row + '\n';
     const QByteArray janOut
         = janHeader + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nJan," + Computed;
@@ -1553,24 +1636,27 @@ void BatchCsvTest::sections_data()
         << jan + totalHardness + "\nFeb,25,7.5,500,320,200,150\n"
         << byNumber
         << janOut + totalHardness
-               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,320,200,150,"
-               + Results + ",\n"
+               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,320,200,150," + Results
+               + ",\n"
         << 0 << QByteArrayList{newHeader};
-    const QByteArray swapped
-        = "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Alk (mg/L CaCO3),Ca.H (mg/L CaCO3)";
+    const QByteArray swapped = "Sample,T (\xC2\xB0"
+                               "C),pH,TDS (mg/L),Alk (mg/L CaCO3),Ca.H (mg/L CaCO3)";
     QTest::newRow("by number, two columns swapped below")
         << jan + swapped + "\nFeb,25,7.5,500,150,200\n"
         << byNumber
-        << janOut + swapped
-               + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,150,200," + Results
-               + ",\n"
+        << janOut + swapped + ",pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,25,7.5,500,150,200,"
+               + Results + ",\n"
         << 0 << QByteArrayList{newHeader};
     QTest::newRow("by number, an alike column in another unit below")
-        << jan + "Sample,T (\xC2\xB0" "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\nFeb,77,"
+        << jan
+               + "Sample,T (\xC2\xB0"
+                 "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\nFeb,77,"
                + Row.mid(3) + '\n'
         << byNumber
-        << janOut + "Sample,T (\xC2\xB0" "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3),"
-                    "pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,77,"
+        << janOut
+               + "Sample,T (\xC2\xB0"
+                 "F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3),"
+                 "pHs,pHeq,Ryznar,Langelier,Puckorius,error\nFeb,77,"
                + Row.mid(3) + ',' + Results + ",\n"
         << 0
         << QByteArrayList{newHeader, "line 3: \"T (\xC2\xB0"
@@ -1578,26 +1664,40 @@ void BatchCsvTest::sections_data()
                                      "F and converted to \xC2\xB0"
                                      "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
     QTest::newRow("by number, a parameter code found again by its text")
-        << QByteArray("Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
-                      "Site,pH,P00010 (\xC2\xB0" "C),TDS,Ca.H,Alk\nB,7.5,25,500,200,150\n")
+        << QByteArray("Site,P00010 (\xC2\xB0"
+                      "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
+                      "Site,pH,P00010 (\xC2\xB0"
+                      "C),TDS,Ca.H,Alk\nB,7.5,25,500,200,150\n")
         << byNumber
-        << "Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
-           "error\nA," + Computed + "Site,pH,P00010 (\xC2\xB0" "C),TDS,Ca.H,Alk,pHs,pHeq,Ryznar,"
-           "Langelier,Puckorius,error\nB,7.5,25,500,200,150," + Results + ",\n"
+        << "Site,P00010 (\xC2\xB0"
+           "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
+           "error\nA,"
+               + Computed
+               + "Site,pH,P00010 (\xC2\xB0"
+                 "C),TDS,Ca.H,Alk,pHs,pHeq,Ryznar,"
+                 "Langelier,Puckorius,error\nB,7.5,25,500,200,150,"
+               + Results + ",\n"
         << 0 << QByteArrayList{newHeader};
     QTest::newRow("by number, a parameter code not found again")
-        << QByteArray("Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
-                      "Site,P00011 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nB,25,7.5,500,200,150\n")
+        << QByteArray("Site,P00010 (\xC2\xB0"
+                      "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
+                      "Site,P00011 (\xC2\xB0"
+                      "C),pH,TDS,Ca.H,Alk\nB,25,7.5,500,200,150\n")
         << byNumber
-        << "Site,P00010 (\xC2\xB0" "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
-           "error\nA," + Computed
+        << "Site,P00010 (\xC2\xB0"
+           "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
+           "error\nA,"
+               + Computed
         << 2
         << QByteArrayList{stops
                           + "--columns gives the temperature by its number, 2, which the first "
-                            "header heads \"P00010 (\xC2\xB0" "C)\"; no column of this header has "
+                            "header heads \"P00010 (\xC2\xB0"
+                            "C)\"; no column of this header has "
                             "that heading. Give that column by its header text in --columns"};
     QTest::newRow("by number, no column below reads as the hardness did")
-        << jan + "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Total hardness (mg/L CaCO3),Alk (mg/L "
+        << jan
+               + "Sample,T (\xC2\xB0"
+                 "C),pH,TDS (mg/L),Total hardness (mg/L CaCO3),Alk (mg/L "
                  "CaCO3)\nFeb,25,7.5,500,320,150\n"
         << byNumber << janOut << 2
         << QByteArrayList{stops
@@ -1606,7 +1706,9 @@ void BatchCsvTest::sections_data()
                             "column of this header reads as the calcium hardness. Give that "
                             "column by its header text in --columns"};
     QTest::newRow("by number, two columns below read as the hardness did")
-        << jan + "Sample,T (\xC2\xB0" "C),pH,TDS (mg/L),Ca hardness,Ca.H (mg/L as Ca),Alk (mg/L "
+        << jan
+               + "Sample,T (\xC2\xB0"
+                 "C),pH,TDS (mg/L),Ca hardness,Ca.H (mg/L as Ca),Alk (mg/L "
                  "CaCO3)\nFeb,25,7.5,500,200,80,150\n"
         << byNumber << janOut << 2
         << QByteArrayList{stops
@@ -1618,13 +1720,15 @@ void BatchCsvTest::sections_data()
     // A later header with a heading not understood stops the run, with the
     // reason the first header would get; it is never a row of data with the
     // rows below read by the header above.
-    const QByteArray plainFirst
-        = "Sample,T (\xC2\xB0" "C),pH,TDS,Ca.H,Alk\nJan," + Row + '\n';
+    const QByteArray plainFirst = "Sample,T (\xC2\xB0"
+                                  "C),pH,TDS,Ca.H,Alk\nJan,"
+                                  + Row + '\n';
     const QByteArray plainFirstOut = "Sample,T (\xC2\xB0"
                                      "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
                                      "error\nJan,"
                                      + Computed;
-    const QByteArray wordsRead = "Sample,Temp (\xC2\xB0" "F),pH Units,Dissolved solids (mg/L),Ca.H,Alk";
+    const QByteArray wordsRead = "Sample,Temp (\xC2\xB0"
+                                 "F),pH Units,Dissolved solids (mg/L),Ca.H,Alk";
     QTest::newRow("a later header of words read")
         << plainFirst + wordsRead + "\nFeb,77,7.5,500,200,150\n"
         << plain
@@ -1641,31 +1745,43 @@ void BatchCsvTest::sections_data()
                             << plain << plainFirstOut << 2 << QByteArrayList{stops + why};
     };
     laterHeader("a later header with a name not understood",
-                "Sample,Wassertemp. (\xC2\xB0" "F),pH,TDS,Ca.H,Alk",
+                "Sample,Wassertemp. (\xC2\xB0"
+                "F),pH,TDS,Ca.H,Alk",
                 "no column for the temperature (T, Temp or Temperature). The header has "
-                "\"Sample\", \"Wassertemp. (\xC2\xB0" "F)\", \"pH\", \"TDS\", \"Ca.H\", \"Alk\"; "
+                "\"Sample\", \"Wassertemp. (\xC2\xB0"
+                "F)\", \"pH\", \"TDS\", \"Ca.H\", \"Alk\"; "
                 "name the columns with --columns");
     laterHeader("a later header with the total hardness",
-                "Sample,T (\xC2\xB0" "F),pH,TDS,Total hardness,Alk",
+                "Sample,T (\xC2\xB0"
+                "F),pH,TDS,Total hardness,Alk",
                 "no column for the calcium hardness: \"Total hardness\" is the total hardness "
                 "(calcium and magnesium), not the calcium hardness the calculation takes. Add a "
                 "column with it, or name that column with --columns if it is meant");
-    laterHeader("a later header with the P-alkalinity", "Sample,T (\xC2\xB0" "F),pH,TDS,Ca.H,P-Alk",
+    laterHeader("a later header with the P-alkalinity",
+                "Sample,T (\xC2\xB0"
+                "F),pH,TDS,Ca.H,P-Alk",
                 "no column for the M-alkalinity: \"P-Alk\" is the P-alkalinity, not the "
                 "M-alkalinity the calculation takes. Add a column with it, or name that column "
                 "with --columns if it is meant");
     laterHeader("a later header with a hardness that is the total",
-                "Sample,T (\xC2\xB0" "F),pH,TDS,Hardness (mg/L CaCO3),Alk",
+                "Sample,T (\xC2\xB0"
+                "F),pH,TDS,Hardness (mg/L CaCO3),Alk",
                 "no column for the calcium hardness: \"Hardness (mg/L CaCO3)\" is the total "
                 "hardness (calcium and magnesium), not the calcium hardness the calculation "
                 "takes. Add a column with it, or name that column with --columns if it is meant");
     QTest::newRow("rows of censored values and values with units are rows of data")
-        << header + "\nS1,-,-,-,-,-\nS2,<0.5,<0.5 mg/L,25 \xC2\xB0" "C,7.5 SU,n.d.\nS3," + Row + '\n'
+        << header
+               + "\nS1,-,-,-,-,-\nS2,<0.5,<0.5 mg/L,25 \xC2\xB0"
+                 "C,7.5 SU,n.d.\nS3,"
+               + Row + '\n'
         << plain
         << headerOut + "S1,-,-,-,-,-" + NoResults
-               + ",\"Run-time error 13: Type mismatch (TDS: \"\"-\"\")\"\nS2,<0.5,<0.5 mg/L,25 \xC2\xB0"
+               + ",\"Run-time error 13: Type mismatch (TDS: \"\"-\"\")\"\nS2,<0.5,<0.5 mg/L,25 "
+                 "\xC2\xB0"
                  "C,7.5 SU,n.d."
-               + NoResults + ",\"Run-time error 13: Type mismatch (TDS: \"\"25 \xC2\xB0" "C\"\")\"\nS3,"
+               + NoResults
+               + ",\"Run-time error 13: Type mismatch (TDS: \"\"25 \xC2\xB0"
+                 "C\"\")\"\nS3,"
                + Computed
         << 1 << QByteArrayList{"2 of 3 rows failed; the error column tells why"};
 

@@ -93,8 +93,20 @@ void BatchProgramTest::exitStatus_data()
         << QByteArray("corvane-batch: no column for the calcium hardness (Ca.H, CaH, Ca hardness "
                       "or Calcium hardness; Ca or Calcium with a unit), nor for the M-alkalinity "
                       "(Alk, M.Alk., Alkalinity, "
-                      "M-Alkalinity, Total alkalinity, MO Alk or MO Alkalinity). The header has \"T\", \"pH\", \"TDS\"; "
+                      "M-Alkalinity, Total alkalinity, MO Alk or MO Alkalinity). The header has "
+                      "\"T\", \"pH\", \"TDS\"; "
                       "name the columns with --columns\n");
+    // The second would silently override the first; an empty file name
+    // would write to standard output as if all were well.
+    QTest::newRow("an option given twice")
+        << QStringList{u"--tds-factor"_s, u"0.5"_s, u"--tds-factor"_s, u"0.6"_s} << Good << 2
+        << QByteArray()
+        << QByteArray("corvane-batch: --tds-factor is given twice; give it once (see "
+                      "corvane-batch --help)\n");
+    QTest::newRow("an empty output file name")
+        << QStringList{u"-o"_s, QString()} << Good << 2 << QByteArray()
+        << QByteArray("corvane-batch: --output takes a file name, and \"\" is none; leave the "
+                      "option out to write to standard output (see corvane-batch --help)\n");
     QTest::newRow("unknown option")
         << QStringList{u"--frobnicate"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: Unknown option 'frobnicate'. (see corvane-batch --help)\n");
@@ -139,10 +151,11 @@ void BatchProgramTest::exitStatus_data()
         << QStringList{u"--tds-factor"_s, u"0.39"_s} << Good << 2 << QByteArray() << factorRange;
     QTest::newRow("TDS factor with a TDS column")
         << QStringList{u"--tds-factor"_s, u"0.65"_s} << Good << 2 << QByteArray()
-        << QByteArray("corvane-batch: --tds-factor computes TDS from a conductivity, but the "
-                      "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm, "
-                      "mS/cm or mS/m): leave --tds-factor out, or choose a conductivity column with "
-                      "--columns\n");
+        << QByteArray(
+               "corvane-batch: --tds-factor computes TDS from a conductivity, but the "
+               "column read as TDS, \"TDS\", is not a conductivity (in \xC2\xB5S/cm, "
+               "mS/cm or mS/m): leave --tds-factor out, or choose a conductivity column with "
+               "--columns\n");
     QTest::newRow("latin1, read as Windows-1252")
         << QStringList{u"--encoding"_s, u"latin1"_s}
         << QByteArray("T,pH,TDS,Ca.H,Alk,Site\n25,7.5,500,200,150,K\xF6ln\n") << 0

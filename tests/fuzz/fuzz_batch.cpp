@@ -19,14 +19,14 @@
 //
 // The oracle is a reference reader of its own, written plainly from the
 // rules of the format, not the program's reader, with its own reading of
-// Windows-1252 and Qt's of UTF-8. It reads the input and the output, and
-// checks: the output header is the input's with the six result columns
-// (eleven with --standard-methods, and the dose's nine and five for each
-// temperature, their headings written out here), behind a byte-order mark when the input
-// has one or is Windows-1252; there is one output record for each input
-// record, none lost and none merged; a header in the data (no number where
-// the inputs were read, and a name for each of the five inputs) is written
-// as a header and the rows under it are read by its columns; each record's
+// Windows-1252 and UTF-16 and Qt's of UTF-8. It reads the input and the
+// output, and checks: the output header is the input's with the six result
+// columns (eleven with --standard-methods, and the dose's nine and five for
+// each temperature, their headings written out here), behind a byte-order
+// mark when the input has one or is Windows-1252 or UTF-16; there is one
+// output record for each input record, none lost and none merged; a header
+// in the data (no number where the inputs were read, and a field that reads
+// as a heading) is written as a header and the rows under it are read by its columns; each record's
 // fields come back unchanged and in place, a trailing empty field dropped,
 // extra fields after the error column and missing ones after the inputs
 // empty; a malformed record has a CSV error with its line number; the result
@@ -347,6 +347,36 @@ std::string fromWindows1252(std::string_view bytes)
     return text;
 }
 
+// UTF-16 in the byte order its mark tells: each two bytes a unit, a high
+// and a low surrogate one character, a surrogate alone U+FFFD, and a byte or
+// a high surrogate left at the end one U+FFFD.
+std::string fromUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::vector<char32_t> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(bigEndian ? char32_t(a) << 8 | b : char32_t(b) << 8 | a);
+    }
+    auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::u32string text;
+    bool endsHalf = bytes.size() % 2 != 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (isHigh(units[i]) && i + 1 < units.size() && isLow(units[i + 1])) {
+            text += 0x10000 + ((units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (isHigh(units[i]) && i + 1 == units.size()) {
+            endsHalf = true;
+        } else {
+            text += isHigh(units[i]) || isLow(units[i]) ? U'\uFFFD' : units[i];
+        }
+    }
+    if (endsHalf)
+        text += U'\uFFFD';
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
 // Qt's decoder, which would drop a byte-order mark at the start.
 bool isUtf8(const std::string &bytes)
 {
@@ -371,8 +401,8 @@ bool isNumber(const std::string &field, bool decimalComma)
 }
 
 // A header in the data: no number in the fields the rows above read their
-// inputs from, and a heading that names each of the five inputs, words not
-// understood beside the name or not.
+// inputs from, and a field that reads as a heading, or a heading that names
+// each of the five inputs, words not understood beside the name or not.
 bool isSectionHeader(const reference::Row &row, const batch::InputColumns &above,
                      const batch::Options &options)
 {
@@ -381,6 +411,8 @@ bool isSectionHeader(const reference::Row &row, const batch::InputColumns &above
             && isNumber(row.fields[input.index], options.decimalComma))
             return false;
     }
+    if (std::any_of(row.fields.begin(), row.fields.end(), batch::readsAsHeading))
+        return true;
     const std::array<bool, 5> named = batch::inputsNamed(row.fields, true);
     return std::all_of(named.begin(), named.end(), [](bool b) { return b; });
 }
@@ -454,6 +486,9 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
                   : dosing::doseToTarget(water, *asked.chemical, asked.quantity, asked.target);
         if (!dose.ok()) {
             reasons.push_back("Dose: " + dosing::reasonText(dose));
+            if (!options.temperatures.empty())
+                reasons.emplace_back("At 60 and 12.5 °C: not computed, as there is no water after "
+                                     "the dose");
             cells.resize(cells.size() + 9 + 5 * options.temperatures.size());
             return;
         }
@@ -537,16 +572,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     std::string_view raw(input.constData(), static_cast<std::size_t>(input.size()));
-    // A Ctrl-Z at the end is not read.
-    while (raw.ends_with('\x1A'))
-        raw.remove_suffix(1);
-    require(!raw.starts_with("\xFF\xFE") && !raw.starts_with("\xFE\xFF")
-                && !raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFF\xFE")
+    // UTF-16 is read only with its byte-order mark at the very start.
+    const bool utf16 = raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
+    require(!raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFF\xFE")
                 && !raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFE\xFF"),
-            "UTF-16 was read");
-    require(!windows || !raw.starts_with("\xEF\xBB\xBF"),
-            "UTF-8 with its byte-order mark was read as Windows-1252");
-    const std::string text = windows ? fromWindows1252(raw) : std::string(raw);
+            "UTF-16 after a UTF-8 byte-order mark was read");
+    require(!windows || (!raw.starts_with("\xEF\xBB\xBF") && !utf16),
+            "text with a byte-order mark was read as Windows-1252");
+    std::string text;
+    if (utf16) {
+        text = fromUtf16(raw.substr(2), raw[0] == '\xFE');
+    } else {
+        while (raw.ends_with('\x1A'))
+            raw.remove_suffix(1);
+        text = windows ? fromWindows1252(raw) : std::string(raw);
+    }
+    // A Ctrl-Z at the end is not read.
+    while (text.ends_with('\x1A'))
+        text.pop_back();
     const std::string_view in(text);
     const std::size_t start = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const char separator = options.separator ? *options.separator
@@ -561,7 +604,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The output, read back with the same separator and no limit.
     const std::string_view out(output.constData(), static_cast<std::size_t>(output.size()));
-    const bool mark = start == 3 || windows;
+    const bool mark = start == 3 || windows || utf16;
     const std::size_t outStart = out.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     require(outStart == (mark ? 3 : 0), "the byte-order mark was not written as it should be");
     require(!out.starts_with("\xFF\xFE") && !out.starts_with("\xFE\xFF"),
