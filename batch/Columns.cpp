@@ -288,9 +288,9 @@ std::string closeCalls(const std::vector<std::string> &header, const std::vector
 // The column of a later header that is the one --columns gave by its number
 // in the first: the one column whose heading reads as the same quantity,
 // every word understood, or, where the first heading's name was not
-// understood, the one with the same text. Of two alike, the one with the
-// same text as in the first header. None, with the error, when no single
-// column is.
+// understood, the one of the same name (namesColumn). Of two alike, the one
+// with the same text as in the first header. None, with the error, when no
+// single column is.
 std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &header,
                                             std::size_t input, const FirstHeader &first,
                                             std::string &error)
@@ -307,7 +307,7 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     for (std::size_t column = 0; column < header.size(); ++column) {
         const Heading heading = headingOf(header[column]);
         if (byMeaning ? heading.understood() && heading.meaning == before.meaning
-                      : sameText(column))
+                      : namesColumn(header[column], firstName))
             found.push_back(column);
     }
     if (found.size() > 1) {
@@ -325,7 +325,7 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     if (found.empty())
         error += byMeaning
                      ? "no column of this header reads as " + text(meaningName(before.meaning))
-                     : "no column of this header has that heading";
+                     : "no column of this header has that name";
     else
         error += "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
                  + " of this header could both be it";

@@ -1667,17 +1667,21 @@ void BatchCsvTest::sections_data()
         << QByteArray("Site,P00010 (\xC2\xB0"
                       "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
                       "Site,pH,P00010 (\xC2\xB0"
-                      "C),TDS,Ca.H,Alk\nB,7.5,25,500,200,150\n")
+                      "F),TDS,Ca.H,Alk\nB,7.5,77,500,200,150\n")
         << byNumber
         << "Site,P00010 (\xC2\xB0"
            "C),pH,TDS,Ca.H,Alk,pHs,pHeq,Ryznar,Langelier,Puckorius,"
            "error\nA,"
                + Computed
                + "Site,pH,P00010 (\xC2\xB0"
-                 "C),TDS,Ca.H,Alk,pHs,pHeq,Ryznar,"
-                 "Langelier,Puckorius,error\nB,7.5,25,500,200,150,"
+                 "F),TDS,Ca.H,Alk,pHs,pHeq,Ryznar,"
+                 "Langelier,Puckorius,error\nB,7.5,77,500,200,150,"
                + Results + ",\n"
-        << 0 << QByteArrayList{newHeader};
+        << 0
+        << QByteArrayList{newHeader, "line 3: \"P00010 (\xC2\xB0"
+                                     "F)\" is read in \xC2\xB0"
+                                     "F and converted to \xC2\xB0"
+                                     "C as (F \xE2\x88\x92 32) \xC3\x97 5/9"};
     QTest::newRow("by number, a parameter code not found again")
         << QByteArray("Site,P00010 (\xC2\xB0"
                       "C),pH,TDS,Ca.H,Alk\nA,25,7.5,500,200,150\n"
@@ -1693,7 +1697,7 @@ void BatchCsvTest::sections_data()
                           + "--columns gives the temperature by its number, 2, which the first "
                             "header heads \"P00010 (\xC2\xB0"
                             "C)\"; no column of this header has "
-                            "that heading. Give that column by its header text in --columns"};
+                            "that name. Give that column by its header text in --columns"};
     QTest::newRow("by number, no column below reads as the hardness did")
         << jan
                + "Sample,T (\xC2\xB0"
