@@ -16,7 +16,8 @@ using calc::quantityName;
 // What a name of calcium or of a hardness says beyond its quantity.
 enum class NameForm : std::uint8_t {
     Plain,
-    // A calcium hardness: in mg/L, as CaCO3 by convention.
+    // A calcium hardness: in mg/L as CaCO3 by convention, where the name
+    // alone is read so (the English names).
     CalciumHardness,
     // Calcium as the element, which a hardness column stands beside in an
     // ion panel.

@@ -574,8 +574,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string_view raw(input.constData(), static_cast<std::size_t>(input.size()));
     // UTF-16 is read only with its byte-order mark at the very start.
     const bool utf16 = raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
-    require(!raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFF\xFE")
-                && !raw.substr(raw.starts_with("\xEF\xBB\xBF") ? 3 : 0).starts_with("\xFE\xFF"),
+    require(!raw.starts_with("\xEF\xBB\xBF\xFF\xFE") && !raw.starts_with("\xEF\xBB\xBF\xFE\xFF"),
             "UTF-16 after a UTF-8 byte-order mark was read");
     require(!windows || (!raw.starts_with("\xEF\xBB\xBF") && !utf16),
             "text with a byte-order mark was read as Windows-1252");
