@@ -63,30 +63,6 @@ const std::array<double, ScanDoses> &scanDoses()
     return doses;
 }
 
-// A value as messages write it: rounded to `decimals`, with a + above 0
-// for an index and its unit.
-std::string valueText(const QuantityEntry &quantity, double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale + 0.0; // no -0
-    std::string text = runtime::Str(rounded).toStdString();
-    if (quantity.signedValue && rounded > 0)
-        text.insert(text.begin(), '+');
-    return text + std::string(quantity.unit);
-}
-
-// A reading beside the target, with as many decimals (two at least) as it
-// takes to tell the two apart.
-std::string readingText(const QuantityEntry &quantity, double value, double target)
-{
-    int decimals = 2;
-    while (decimals < 9
-           && std::round(value * std::pow(10.0, decimals))
-                  == std::round(target * std::pow(10.0, decimals)))
-        ++decimals;
-    return valueText(quantity, value, decimals);
-}
-
 // A dose in mg/L as messages write it: whole from 100 mg/L, else to three
 // significant digits.
 std::string doseText(double dose)
@@ -216,6 +192,30 @@ private:
 };
 
 } // namespace
+
+// A value as messages write it: rounded to `decimals`, with a + above 0
+// for an index and its unit.
+std::string valueText(const QuantityEntry &quantity, double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale + 0.0; // no -0
+    std::string text = runtime::Str(rounded).toStdString();
+    if (quantity.signedValue && rounded > 0)
+        text.insert(text.begin(), '+');
+    return text + std::string(quantity.unit);
+}
+
+// A reading beside the target, with as many decimals (two at least) as it
+// takes to tell the two apart.
+std::string readingText(const QuantityEntry &quantity, double value, double target)
+{
+    int decimals = 2;
+    while (decimals < 9
+           && std::round(value * std::pow(10.0, decimals))
+                  == std::round(target * std::pow(10.0, decimals)))
+        ++decimals;
+    return valueText(quantity, value, decimals);
+}
 
 ChemicalLookup chemicalNamed(std::string_view name)
 {

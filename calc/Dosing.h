@@ -94,6 +94,13 @@ inline constexpr std::array Quantities = {
 const QuantityEntry &entryOf(Quantity quantity);
 std::optional<Quantity> quantityNamed(std::string_view name);
 
+// A value as messages write it: rounded to `decimals`, with a + above 0
+// for an index, and its unit.
+std::string valueText(const QuantityEntry &quantity, double value, int decimals);
+// A reading beside a target, with as many decimals (two at least) as it
+// takes to tell the two apart.
+std::string readingText(const QuantityEntry &quantity, double value, double target);
+
 // A reading of a water: the pH, the classic Langelier index, SI (SM) or
 // the CCPP, as readingsOf() gives it; NaN where there is none.
 double reading(const Water &water, Quantity quantity);

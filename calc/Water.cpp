@@ -34,31 +34,42 @@ double alkalinityEquivalents(double mgPerLitre)
     return mgPerLitre / coefficient(SmCoefficient::AlkalinityMgPerEquivalent);
 }
 
+// What holds the carbonate fixed: a closed water its total, C_T; a water
+// open to the air its dissolved carbon dioxide, [H2CO3*].
+enum class System : unsigned char { Closed, Open };
+
 // The charge balance at [H+] = h: how far the alkalinity the water would
 // have there lies above `alkalinity` (eq/L), and how that changes with
-// ln [H+]. With D = [H+]^2 + K1'[H+] + K1'K2' and N = K1'[H+] + 2 K1'K2',
-// a1 + 2 a2 = N/D.
+// ln [H+]. Closed, with D = [H+]^2 + K1'[H+] + K1'K2' and
+// N = K1'[H+] + 2 K1'K2', a1 + 2 a2 = N/D of C_T; open, the bicarbonate and
+// carbonate are N/[H+]^2 of [H2CO3*].
 struct Balance
 {
     double excess;
     double slope;
 };
 
-Balance balanceAt(const ConcentrationConstants &k, double alkalinity, double carbonate, double h)
+Balance balanceAt(const ConcentrationConstants &k, System system, double alkalinity,
+                  double carbonate, double h)
 {
     const double k1h = k.K1 * h;
     const double k1k2 = k.K1 * k.K2;
-    const double d = h * h + k1h + k1k2;
     const double n = k1h + 2.0 * k1k2;
     const double oh = k.Kw / h;
+    if (system == System::Open) {
+        const double h2 = h * h;
+        return {carbonate * n / h2 + oh - h - alkalinity,
+                -carbonate * (k1h + 4.0 * k1k2) / h2 - oh - h};
+    }
+    const double d = h * h + k1h + k1k2;
     return {carbonate * n / d + oh - h - alkalinity,
             -carbonate * k1h * (h * h + 4.0 * k.K2 * h + k1k2) / (d * d) - oh - h};
 }
 
 // ln [H+] of the balance, for carbonate >= 0. The excess falls as [H+]
 // rises: every point tried tells on which side of it the root lies.
-double balanceLogConcentration(const ConcentrationConstants &k, double alkalinity, double carbonate,
-                               double guess)
+double balanceLogConcentration(const ConcentrationConstants &k, System system, double alkalinity,
+                               double carbonate, double guess)
 {
     constexpr double Infinity = std::numeric_limits<double>::infinity();
     double lo = -Infinity;
@@ -75,8 +86,15 @@ double balanceLogConcentration(const ConcentrationConstants &k, double alkalinit
         const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
         const double low
             = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
-        // Above: C_T makes at most 2 C_T of alkalinity.
-        const double high = std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
+        // Above: closed, C_T makes at most 2 C_T of alkalinity; open, at
+        // [H+] = |Alk| + sqrt(Kw') + sqrt(K1'[H2CO3*]) + cbrt(2 K1'K2'[H2CO3*])
+        // each of the three terms that add alkalinity is at most its own
+        // term of that sum, so the excess is at most -|Alk| - Alk <= 0.
+        const double high = system == System::Open
+                                ? std::abs(alkalinity) + std::sqrt(k.Kw)
+                                      + std::sqrt(k.K1 * carbonate)
+                                      + std::cbrt(2.0 * k.K1 * k.K2 * carbonate)
+                                : std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
         lo = std::max(lo, std::log(low));
         hi = std::min(hi, std::log(high));
     };
@@ -86,7 +104,7 @@ double balanceLogConcentration(const ConcentrationConstants &k, double alkalinit
         u = 0.5 * (lo + hi);
     }
     for (int step = 0; step < MaxSteps; ++step) {
-        const Balance balance = balanceAt(k, alkalinity, carbonate, std::exp(u));
+        const Balance balance = balanceAt(k, system, alkalinity, carbonate, std::exp(u));
         if (balance.excess > 0) {
             lo = u;
         } else if (balance.excess < 0) {
@@ -146,9 +164,51 @@ ClassicReadings classicReadings(const Measurements &m)
 
 double balancePh(const Conditions &conditions, double alkalinity, double carbonate, double guess)
 {
-    const double u = balanceLogConcentration(conditions.k, alkalinity, carbonate,
+    const double u = balanceLogConcentration(conditions.k, System::Closed, alkalinity, carbonate,
                                              (conditions.pfm - guess) * Ln10);
     return conditions.pfm - u / Ln10;
+}
+
+double openBalancePh(const Conditions &conditions, double alkalinity, double dissolvedCo2,
+                     double guess)
+{
+    const double u = balanceLogConcentration(conditions.k, System::Open, alkalinity, dissolvedCo2,
+                                             (conditions.pfm - guess) * Ln10);
+    return conditions.pfm - u / Ln10;
+}
+
+double henryConstant(double celsius)
+{
+    // Plummer & Busenberg (1982), Geochim. Cosmochim. Acta 46, 1011,
+    // table 1: log K_H in mol/(kg atm), T in K; -1.468 at 25 °C.
+    const double t = celsius + coefficient(SmCoefficient::KelvinZero);
+    const double logK
+        = 108.3865 + 0.01985076 * t - 6919.53 / t - 40.45154 * std::log10(t) + 669365.0 / (t * t);
+    return std::exp(logK * Ln10);
+}
+
+WaterResult inAir(const Water &water, double microatmospheres)
+{
+    WaterResult result;
+    if (!(microatmospheres > 0 && std::isfinite(microatmospheres))) {
+        result.refusal = Refusal::Bicarbonate;
+        return result;
+    }
+    // The neutral species' activity coefficient is taken as 1.
+    const double co2 = henryConstant(water.celsius) * microatmospheres * 1e-6;
+    const Conditions &conditions = water.conditions;
+    const double pH = openBalancePh(conditions, alkalinityEquivalents(water.contents.alkalinity),
+                                    co2, water.pH);
+    if (!(pH >= standardMethods::MinPh)) {
+        result.refusal = Refusal::BelowEndPoint;
+        return result;
+    }
+    const ConcentrationConstants &k = conditions.k;
+    const double h = std::exp((conditions.pfm - pH) * Ln10);
+    Contents contents = water.contents;
+    contents.carbonate = co2 * (1.0 + k.K1 / h + k.K1 * k.K2 / (h * h));
+    result.water = {water.celsius, pH, contents, conditions};
+    return result;
 }
 
 WaterResult sampleWater(const Measurements &sample)

@@ -104,6 +104,25 @@ WaterResult atTemperature(const Water &water, double celsius);
 double balancePh(const standardMethods::Conditions &conditions, double alkalinity, double carbonate,
                  double guess);
 
+// The pH of a water open to the air, its dissolved carbon dioxide
+// [H2CO3*] (mol/L) held by the air: the one root of
+//   Alk = [H2CO3*] (K1'/[H+] + 2 K1'K2'/[H+]^2) + Kw'/[H+] - [H+],
+// by the same safeguarded search as balancePh(), for any [H2CO3*] >= 0.
+double openBalancePh(const standardMethods::Conditions &conditions, double alkalinity,
+                     double dissolvedCo2, double guess);
+
+// Henry's constant of carbon dioxide, mol/(kg atm), at a temperature in °C.
+double henryConstant(double celsius);
+
+// The carbon dioxide of today's air, µatm.
+inline constexpr double AirCo2 = 425.0;
+
+// The water in equilibrium with air of `microatmospheres` of carbon
+// dioxide: calcium, alkalinity and dissolved solids kept, [H2CO3*] = K_H p,
+// the pH from the charge balance and C_T from it. Refused where the pH
+// falls below the end point of the alkalinity titration.
+WaterResult inAir(const Water &water, double microatmospheres = AirCo2);
+
 // Every reading of a water: the five values the window would be given, the
 // classic results from them, and the Standard Methods ones.
 struct Readings
