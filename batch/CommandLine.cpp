@@ -13,6 +13,7 @@
 #include "batch/Help.h"
 #include "batch/Job.h"
 #include "calc/Dosing.h"
+#include "calc/Train.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -83,6 +84,13 @@ struct OptionList
                        "CCPP (mg/L CaCO3), as SI=0 or pH=8.3.")
             .arg(calc::dosing::MaxDose),
         QStringLiteral("quantity=value")};
+    QCommandLineOption step{
+        QStringLiteral("step"),
+        QStringLiteral("A step of a treatment train, repeated for each step in order: dose "
+                       "NaOH=12.5, dose Ca(OH)2 to CCPP=4, blend 30% with 15,7.8,300,150,150, "
+                       "air, air 1000, temperature 60, cycles 4 or cycles to SI=1.5 (see "
+                       "Output). Not with --dose."),
+        QStringLiteral("step")};
     QCommandLineOption atTemperature{
         QStringLiteral("at-temperature"),
         QStringLiteral("Add the pH, Langelier, Ryznar, SI (SM) and CCPP at <t> °C, 0 to 90, of "
@@ -105,8 +113,8 @@ struct OptionList
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({output, separator, columns, headerLine, decimalComma, tdsFactor,
-                           encoding, standardMethods, dose, target, atTemperature, threads, quiet,
-                           help, version});
+                           encoding, standardMethods, dose, target, step, atTemperature, threads,
+                           quiet, help, version});
     }
 };
 
@@ -274,6 +282,24 @@ Refusal readDose(const QCommandLineParser &parser, const OptionList &list, Optio
     return std::nullopt;
 }
 
+// --step, each time it is given, in order.
+Refusal readSteps(const QCommandLineParser &parser, const OptionList &list, Options &options)
+{
+    const QStringList steps = parser.values(list.step);
+    if (!steps.isEmpty() && parser.isSet(list.dose))
+        return QStringLiteral("--step and --dose do not go together: give the dose as a step, "
+                              "--step \"dose %1\"")
+            .arg(parser.value(list.dose));
+    for (const QString &text : steps) {
+        const calc::train::StepLookup lookup = calc::train::stepNamed(text.toStdString());
+        if (!lookup.step)
+            return QStringLiteral("--step \"%1\": %2; a step is one of\n%3")
+                .arg(text, QString::fromStdString(lookup.refusal), utf16(calc::train::StepForms));
+        options.steps.push_back(*lookup.step);
+    }
+    return std::nullopt;
+}
+
 // --at-temperature, each time it is given.
 Refusal readTemperatures(const QCommandLineParser &parser, const OptionList &list, Options &options)
 {
@@ -330,6 +356,8 @@ Refusal readValues(const QCommandLineParser &parser, const OptionList &list, Opt
     options.decimalComma = parser.isSet(list.decimalComma);
     options.standardMethods = parser.isSet(list.standardMethods);
     if (Refusal refusal = readDose(parser, list, options))
+        return refusal;
+    if (Refusal refusal = readSteps(parser, list, options))
         return refusal;
     if (Refusal refusal = readTemperatures(parser, list, options))
         return refusal;

@@ -8,6 +8,7 @@
 
 #include "batch/Csv.h"
 #include "calc/Dosing.h"
+#include "calc/Train.h"
 
 namespace batch {
 
@@ -57,8 +58,12 @@ struct Options
     bool standardMethods = false;
     // The water after a dose: the dose and its readings follow.
     std::optional<DoseOption> dose;
-    // The readings at each temperature, of the water after the dose when
-    // there is one, else of the sample.
+    // A treatment train, its steps in order: the value each step that
+    // solves one solved, and the water after the last, follow. Never with
+    // `dose`.
+    std::vector<calc::train::Step> steps;
+    // The readings at each temperature, of the water after the dose or the
+    // train when there is one, else of the sample.
     std::vector<TemperatureOption> temperatures;
     Encoding encoding = Encoding::Utf8;
     // The line the header is on; the lines above it are titles.

@@ -86,6 +86,48 @@ constexpr std::array DoseColumns = {
     OutputColumn{"CCPP after (mg/L CaCO3)", afterDose<Standard, &SmResult::ccpp>},
 };
 
+Cell stepSolved(const RowResults &results, std::size_t instance)
+{
+    return {&results.trainGiven, nullptr, &results.solved[instance]};
+}
+
+template <auto Part, auto Member>
+Cell afterTrain(const RowResults &results, std::size_t)
+{
+    return {&results.trainGiven, nullptr, &((results.afterTrain.*Part).*Member)};
+}
+
+constexpr std::array StepColumns = {
+    OutputColumn{"Step {}", stepSolved,
+                 "what a step solves: the dose of a chemical to its\n"
+                 "target, or the cycles to a target"},
+};
+
+constexpr std::array TrainColumns = {
+    OutputColumn{"T after (°C)", afterTrain<Measured, &Measurements::celsius>},
+    OutputColumn{"pH after", afterTrain<Measured, &Measurements::pH>},
+    OutputColumn{"TDS after (mg/L)", afterTrain<Measured, &Measurements::tds>},
+    OutputColumn{"Ca.H after (mg/L CaCO3)", afterTrain<Measured, &Measurements::calcium>},
+    OutputColumn{"M.Alk. after (mg/L CaCO3)", afterTrain<Measured, &Measurements::alkalinity>},
+    OutputColumn{"Langelier after", afterTrain<Classic, &ClassicReadings::langelier>},
+    OutputColumn{"Ryznar after", afterTrain<Classic, &ClassicReadings::ryznar>},
+    OutputColumn{"SI (SM) after", afterTrain<Standard, &SmResult::saturationIndex>},
+    OutputColumn{"CCPP after (mg/L CaCO3)", afterTrain<Standard, &SmResult::ccpp>,
+                 "the water after the last step of the train"},
+};
+
+// The steps that solve a value, in order, and their numbers counting every
+// step from 1.
+std::vector<std::size_t> solvingSteps(const Options &options)
+{
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < options.steps.size(); ++i) {
+        if (options.steps[i].solves())
+            steps.push_back(i);
+    }
+    return steps;
+}
+
 constexpr std::array TemperatureColumns = {
     OutputColumn{"pH at {} °C", atTemperature<Measured, &Measurements::pH>},
     OutputColumn{"Langelier at {} °C", atTemperature<Classic, &ClassicReadings::langelier>},
@@ -110,6 +152,16 @@ const std::array Groups = {
                     return std::string(options.dose->chemical->formula);
                 },
                 "CHEMICAL"},
+    ColumnGroup{StepColumns, [](const Options &options) { return solvingSteps(options).size(); },
+                [](const Options &options, std::size_t instance) {
+                    const std::size_t step = solvingSteps(options)[instance];
+                    return std::to_string(step + 1) + ": "
+                           + calc::train::solvedName(options.steps[step]);
+                },
+                "K: WHAT"},
+    ColumnGroup{TrainColumns,
+                [](const Options &options) -> std::size_t { return !options.steps.empty(); },
+                noParameter},
     ColumnGroup{TemperatureColumns,
                 [](const Options &options) { return options.temperatures.size(); },
                 [](const Options &options, std::size_t instance) {
@@ -156,9 +208,19 @@ const ColumnGroup &doseGroup()
     return Groups[2];
 }
 
-const ColumnGroup &temperatureGroup()
+const ColumnGroup &stepGroup()
 {
     return Groups[3];
+}
+
+const ColumnGroup &trainGroup()
+{
+    return Groups[4];
+}
+
+const ColumnGroup &temperatureGroup()
+{
+    return Groups[5];
 }
 
 std::vector<ActiveColumn> activeColumns(const Options &options)

@@ -34,6 +34,11 @@ struct RowResults
     bool doseGiven = false;
     calc::dosing::DoseResult dose;
     calc::Readings afterDose{};
+    // The values the train's steps solved, one for each step that solves
+    // one, and the readings of the water after the train, when given.
+    bool trainGiven = false;
+    std::vector<double> solved;
+    calc::Readings afterTrain{};
     // The readings at each --at-temperature, where given.
     struct AtTemperature
     {
@@ -81,12 +86,15 @@ struct ColumnGroup
 };
 
 // The groups in the order of their columns: the classic results, the
-// Standard Methods ones, the dose and the water after it, then the readings
-// at each temperature. The error column follows them all.
+// Standard Methods ones, the dose and the water after it, the value of each
+// step of a train that solves one and the water after the train, then the
+// readings at each temperature. The error column follows them all.
 std::span<const ColumnGroup> columnGroups();
 const ColumnGroup &classicGroup();
 const ColumnGroup &standardMethodsGroup();
 const ColumnGroup &doseGroup();
+const ColumnGroup &stepGroup();
+const ColumnGroup &trainGroup();
 const ColumnGroup &temperatureGroup();
 
 inline constexpr std::string_view ErrorHeading = "error";

@@ -213,6 +213,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     m_results.classicGiven = false;
     m_results.standardGiven = false;
     m_results.doseGiven = false;
+    m_results.trainGiven = false;
     for (RowResults::AtTemperature &at : m_results.temperatures)
         at.given = false;
     const std::size_t headerFields = m_layout->headerFields;
@@ -248,7 +249,8 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     int failedInput = -1;
     std::string error = runClassic(failedInput);
     const Options &options = *m_layout->options;
-    if (!options.standardMethods && !options.dose && options.temperatures.empty())
+    if (!options.standardMethods && !options.dose && options.steps.empty()
+        && options.temperatures.empty())
         return error;
     // Each reason after the classic error.
     auto add = [&error](std::string_view reason) {
@@ -267,7 +269,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     clearUpperVectors();
     if (options.standardMethods)
         add(computeStandardMethods(values));
-    if (options.dose || !options.temperatures.empty())
+    if (options.dose || !options.steps.empty() || !options.temperatures.empty())
         computeTreatment(values, add);
     return error;
 }
@@ -348,6 +350,18 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
         return;
     }
     const calc::Water *water = &sample.water;
+    // The water the temperatures would be of is not there either.
+    auto noWaterAfter = [&](std::string_view what) {
+        if (options.temperatures.empty())
+            return;
+        std::string at;
+        for (std::size_t i = 0; i < options.temperatures.size(); ++i)
+            at += (i == 0                                 ? ""
+                   : i + 1 == options.temperatures.size() ? " and "
+                                                          : ", ")
+                  + options.temperatures[i].text;
+        add("At " + at + " °C: not computed, as there is no water after the " + std::string(what));
+    };
     if (options.dose) {
         const DoseOption &dose = *options.dose;
         dosing::DoseResult &result = m_results.dose;
@@ -356,21 +370,31 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
                                                         dose.target);
         if (!result.ok()) {
             add("Dose: " + dosing::reasonText(result));
-            // The water the temperatures would be of is not there either.
-            if (!options.temperatures.empty()) {
-                std::string at;
-                for (std::size_t i = 0; i < options.temperatures.size(); ++i)
-                    at += (i == 0                                 ? ""
-                           : i + 1 == options.temperatures.size() ? " and "
-                                                                  : ", ")
-                          + options.temperatures[i].text;
-                add("At " + at + " °C: not computed, as there is no water after the dose");
-            }
+            noWaterAfter("dose");
             return;
         }
         m_results.afterDose = calc::readingsOf(result.water);
         m_results.doseGiven = true;
         water = &result.water;
+    }
+    calc::Water trained;
+    if (!options.steps.empty()) {
+        trained = sample.water;
+        std::size_t solved = 0;
+        for (std::size_t i = 0; i < options.steps.size(); ++i) {
+            const calc::train::StepResult step = calc::train::apply(trained, options.steps[i]);
+            if (!step.ok()) {
+                add("Step " + std::to_string(i + 1) + ": " + step.reason);
+                noWaterAfter("train");
+                return;
+            }
+            if (options.steps[i].solves())
+                m_results.solved[solved++] = step.solved;
+            trained = step.water.water;
+        }
+        m_results.afterTrain = calc::readingsOf(trained);
+        m_results.trainGiven = true;
+        water = &trained;
     }
     for (std::size_t i = 0; i < options.temperatures.size(); ++i) {
         const calc::WaterResult at = calc::atTemperature(*water, options.temperatures[i].celsius);
@@ -394,6 +418,7 @@ void RowProcessor::process(Batch &batch)
         const Section &section = batch.sections[s];
         m_layout = section.layout.get();
         m_results.temperatures.resize(m_layout->options->temperatures.size());
+        m_results.solved.resize(m_layout->options->steps.size());
         m_cells.clear();
         for (const ActiveColumn &column : m_layout->outputColumns)
             m_cells.push_back(column.column->value(m_results, column.instance));

@@ -1,9 +1,15 @@
 #include "calc/Train.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+
+#include <QString>
 
 #include "calc/Coefficients.h"
 #include "runtime/NumberText.h"
+#include "runtime/RunTimeError.h"
 
 namespace calc::train {
 
@@ -164,6 +170,168 @@ std::string reasonText(const TargetResult &result)
                + cyclesText(result.endValue) + ", " + std::string(refusalWords(result.refusal))
                + "; " + closestText;
     return "no number of cycles up to 20 brings " + phrase + " to " + target + ": " + closestText;
+}
+
+const std::string_view StepForms = "  dose NaOH=12.5, dose Ca(OH)2 to CCPP=4\n"
+                                   "  blend 30% with 15,7.8,300,150,150 (the share of the water "
+                                   "blended in, then its T, pH, TDS, Ca.H and M.Alk.)\n"
+                                   "  air, air 1000 (µatm of CO2; 425 without)\n"
+                                   "  temperature 60\n"
+                                   "  cycles 4, cycles to SI=1.5";
+
+namespace {
+
+// A number as a step writes it, with a point; none for anything else.
+std::optional<double> numberIn(std::string_view text)
+{
+    try {
+        const double value
+            = runtime::Num(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+        if (std::isfinite(value))
+            return value;
+    } catch (const runtime::RunTimeError &) {
+    }
+    return std::nullopt;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The first word of `text`, lower case, and the rest after it, trimmed.
+std::pair<std::string, std::string_view> firstWord(std::string_view text)
+{
+    text = trimmed(text);
+    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
+    std::string word(text.substr(0, end));
+    for (char &c : word)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return {word, trimmed(text.substr(end))};
+}
+
+// "QUANTITY=VALUE", as --target reads it.
+bool readTarget(std::string_view text, Step &step)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    step.quantity = dosing::quantityNamed(trimmed(text.substr(0, equals)));
+    const std::optional<double> value = numberIn(text.substr(equals + 1));
+    step.target = value.value_or(0.0);
+    return step.quantity && value;
+}
+
+std::string doseStep(std::string_view rest, Step &step)
+{
+    step.kind = Step::Kind::Dose;
+    const std::size_t to = rest.find(" to ");
+    const std::size_t equals = rest.find('=');
+    const std::string_view name
+        = trimmed(rest.substr(0, to != std::string_view::npos ? to : equals));
+    const dosing::ChemicalLookup lookup = dosing::chemicalNamed(name);
+    if (!lookup.chemical)
+        return lookup.refusal;
+    step.chemical = lookup.chemical;
+    if (to != std::string_view::npos) {
+        if (!readTarget(rest.substr(to + 4), step))
+            return "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or CCPP";
+        return {};
+    }
+    step.mgPerLitre
+        = equals == std::string_view::npos ? std::nullopt : numberIn(rest.substr(equals + 1));
+    if (!step.mgPerLitre || *step.mgPerLitre < 0)
+        return "a dose is CHEMICAL=MG, a number of mg/L, 0 or more, or CHEMICAL to a target";
+    return {};
+}
+
+std::string blendStep(std::string_view rest, Step &step)
+{
+    step.kind = Step::Kind::Blend;
+    const std::size_t percent = rest.find('%');
+    const std::size_t with = rest.find(" with ");
+    if (percent == std::string_view::npos || with == std::string_view::npos || with < percent
+        || !trimmed(rest.substr(percent + 1, with - percent - 1)).empty())
+        return "a blend is SHARE% with T,pH,TDS,Ca.H,Alk";
+    const std::optional<double> share = numberIn(rest.substr(0, percent));
+    if (!share || *share < 0 || *share > 100)
+        return "the share of the water blended in is 0 to 100 %";
+    step.share = *share / 100.0;
+    std::string_view values = rest.substr(with + 6);
+    std::array<double, 5> second{};
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        const std::size_t comma = i + 1 < second.size() ? values.find(',') : values.size();
+        const std::optional<double> value
+            = comma == std::string_view::npos ? std::nullopt : numberIn(values.substr(0, comma));
+        if (!value)
+            return "the water blended in is five numbers with a point as the decimal mark, its "
+                   "T, pH, TDS, Ca.H and M.Alk. in °C, mg/L and mg/L as CaCO3, separated by "
+                   "commas";
+        second[i] = *value;
+        values.remove_prefix(std::min(comma + 1, values.size()));
+    }
+    step.second = {second[0], second[1], second[2], second[3], second[4]};
+    if (const WaterResult water = sampleWater(step.second); !water.ok())
+        return "the water blended in: " + std::string(refusalWords(water.refusal));
+    return {};
+}
+
+} // namespace
+
+StepLookup stepNamed(std::string_view text)
+{
+    StepLookup lookup;
+    Step step;
+    const auto [word, rest] = firstWord(text);
+    std::string refusal;
+    if (word == "dose") {
+        refusal = doseStep(rest, step);
+    } else if (word == "blend") {
+        refusal = blendStep(rest, step);
+    } else if (word == "air") {
+        step.kind = Step::Kind::Air;
+        const std::optional<double> value = rest.empty() ? AirCo2 : numberIn(rest);
+        step.value = value.value_or(0.0);
+        if (!value || !(step.value > 0 && step.value <= 1e6))
+            refusal = "the air's CO2 is above 0 and at most 1000000 µatm";
+    } else if (word == "temperature") {
+        step.kind = Step::Kind::Temperature;
+        const std::optional<double> value = numberIn(rest);
+        step.value = value.value_or(-1.0);
+        if (!value || !(step.value >= 0 && step.value <= standardMethods::MaxCelsius))
+            refusal = "a temperature is 0 to 90 °C";
+    } else if (word == "cycles") {
+        step.kind = Step::Kind::Cycles;
+        const auto [to, target] = firstWord(rest);
+        if (to == "to") {
+            if (!readTarget(target, step))
+                refusal = "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or "
+                          "CCPP";
+        } else {
+            const std::optional<double> value = numberIn(rest);
+            step.value = value.value_or(0.0);
+            if (!value || !(step.value >= MinCycles && step.value <= MaxCycles))
+                refusal = "cycles of concentration are 1 to 20";
+        }
+    } else {
+        refusal = "a step begins with dose, blend, air, temperature or cycles";
+    }
+    if (refusal.empty())
+        lookup.step = step;
+    else
+        lookup.refusal = std::move(refusal);
+    return lookup;
+}
+
+std::string solvedName(const Step &step)
+{
+    if (step.kind == Step::Kind::Cycles)
+        return "cycles";
+    return std::string(step.chemical ? step.chemical->formula : std::string_view()) + " (mg/L)";
 }
 
 StepResult apply(const Water &water, const Step &step)

@@ -99,4 +99,23 @@ struct StepResult
 };
 StepResult apply(const Water &water, const Step &step);
 
+// A step as it is written on a command line, or why the text is none:
+//   dose NaOH=12.5                 dose Ca(OH)2 to CCPP=4
+//   blend 30% with 15,7.8,300,150,150   (its share; T, pH, TDS, Ca.H, Alk)
+//   air                            air 1000   (µatm of CO2)
+//   temperature 60
+//   cycles 4                       cycles to SI=1.5
+// Numbers with a point as the decimal mark; names without regard to case.
+struct StepLookup
+{
+    std::optional<Step> step;
+    std::string refusal;
+};
+StepLookup stepNamed(std::string_view text);
+// The forms above, for a message: one a line, each indented by two blanks.
+extern const std::string_view StepForms;
+
+// What a step solves, as a heading names it: "NaOH (mg/L)", "cycles".
+std::string solvedName(const Step &step);
+
 } // namespace calc::train

@@ -231,6 +231,13 @@ void TestTreatment::doseZeroIsTheSample()
 
     const Water water = sample(measured);
     for (const Chemical &each : Chemicals) {
+        // A dose too small to move the pH, solved for: the sample's pH, so
+        // that what a dose adds is what the sample holds. (Its dissolved
+        // solids move the activity coefficients of a water without any by
+        // about 1e-7.)
+        const DoseResult hair = afterDose(water, each, 1e-9);
+        QVERIFY(hair.ok());
+        QVERIFY2(near(hair.water.pH, pH, 1e-6), text(hair.water.pH));
         const DoseResult result = afterDose(water, each, 0);
         QVERIFY(result.ok());
         QCOMPARE(result.water.pH, pH);
@@ -319,7 +326,10 @@ void TestTreatment::temperatureRoundTrip()
     const WaterResult back = atTemperature(hot.water, celsius);
     QVERIFY(back.ok());
     QVERIFY2(near(back.water.pH, pH, 1e-9), text(back.water.pH));
-    QCOMPARE(atTemperature(water, celsius).water.pH, pH);
+    // A hair from its own temperature, through the solver: the same pH.
+    const WaterResult own = atTemperature(water, celsius < 45 ? celsius + 1e-9 : celsius - 1e-9);
+    QVERIFY(own.ok());
+    QVERIFY2(near(own.water.pH, pH, 1e-9), text(own.water.pH));
     if (celsius < 60)
         QVERIFY(hot.water.pH < pH);
     if (celsius < 60 && pH < 9)
