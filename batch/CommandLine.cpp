@@ -94,7 +94,8 @@ struct OptionList
     QCommandLineOption atTemperature{
         QStringLiteral("at-temperature"),
         QStringLiteral("Add the pH, Langelier, Ryznar, SI (SM) and CCPP at <t> °C, 0 to 90, of "
-                       "the water after the dose when --dose is given, else of the sample. "
+                       "the water after the dose or the train when there is one, else of the "
+                       "sample. "
                        "Repeat it, or separate several by commas; a point is the decimal mark, "
                        "with --decimal-comma too."),
         QStringLiteral("t")};

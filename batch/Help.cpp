@@ -50,21 +50,43 @@ QString treatmentHelp()
               "the five values after the dose. A dose of 0 gives the sample's own readings.",
         2);
     text += "\n";
+    text += wrapped(
+        "With --step, the steps of a treatment train in the order given: a column for each "
+        "step that solves a value, \"Step K: CHEMICAL (mg/L)\" for a dose to a target and "
+        "\"Step K: cycles\" for cycles to a target, K counting every step from 1; then the "
+        "water after the last step: "
+            + headingList(trainGroup(), " and ")
+            + ". A dose is as --dose gives it. A blend mixes the water with SHARE % of a second "
+              "water, given by its T, pH, TDS, Ca.H and M.Alk. in the window's units: the sums "
+              "by volume, the pH solved at the blend's temperature. The air brings the water to "
+              "equilibrium with the air's CO2, 425 µatm or as given (Henry's constant of "
+              "Plummer and Busenberg, 1982), keeping its calcium and alkalinity. A temperature "
+              "is as --at-temperature. Cycles multiply the calcium, the alkalinity and the "
+              "dissolved solids and bring the water to equilibrium with the air, as a cooling "
+              "tower's fill strips its CO2; cycles to a target are the most, from 1 to 20, "
+              "with which the reading does not pass it. No precipitation is modelled along the "
+              "train. Not with --dose.",
+        2);
+    text += "    --step \"blend 30% with 15,7.8,300,150,150\" --step \"dose Ca(OH)2 to CCPP=4\"\n"
+            "    --step \"temperature 30\" --step \"cycles to SI=1.5\" --at-temperature 50\n"
+            "\n";
     text += wrapped("With --at-temperature T, for each T in the order given: "
                         + headingList(temperatureGroup(), " and ")
-                        + ": the same water, after the dose when --dose is given, taken to T °C "
+                        + ": the same water, after the dose or the train when there is one, "
+                          "taken to T °C "
                           "with its contents kept and its pH solved there. T is written as it "
                           "was given.",
                     2);
     text += "\n";
     text += wrapped("These columns use the Standard Methods calculation and its limits, and are "
-                    "written as the other results are. A dose or a temperature that is refused "
-                    "empties only its own columns, and the error column says why, after any "
-                    "other error, as in",
+                    "written as the other results are. A dose, a step or a temperature that is "
+                    "refused empties only its own columns and those after it, and the error "
+                    "column says why, after any other error, as in",
                     2);
     text += "    Dose: after 500 mg/L of HCl, the alkalinity is not above 0\n"
             "    Dose: CO2 lowers the pH, which is already 7, below the target of 8: no\n"
             "    dose brings it closer\n"
+            "    Step 2: the dissolved solids are outside 0 to 20000 mg/L\n"
             "  Such a row counts as failed.\n"
             "\n";
     return QString::fromStdString(text);
