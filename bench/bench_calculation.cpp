@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "calc/Classic.h"
 #include "calc/Dosing.h"
+#include "calc/Train.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
 #include "runtime/NumberText.h"
@@ -121,6 +124,41 @@ void oneTemperature(benchmark::State &state)
     rowsPerSecond(state);
 }
 BENCHMARK(oneTemperature);
+
+// A three-step train with one target, as a batch row with --step asks for
+// it: a blend, lime to SI (SM) 0 and the air, then every reading after it.
+void train(benchmark::State &state)
+{
+    std::vector<calc::train::Step> steps;
+    for (const char *text :
+         {"blend 30% with 15,7.8,300,150,150", "dose Ca(OH)2 to SI=0", "air"})
+        steps.push_back(*calc::train::stepNamed(text).step);
+    for (auto _ : state) {
+        calc::Measurements sample = Aggressive;
+        benchmark::DoNotOptimize(sample);
+        calc::Water water = calc::sampleWater(sample).water;
+        for (const calc::train::Step &step : steps)
+            water = calc::train::apply(water, step).water.water;
+        benchmark::DoNotOptimize(calc::readingsOf(water));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK(train);
+
+// A cooling tower's cycles to SI (SM) 1.5 on a soft make-up.
+void cyclesToTarget(benchmark::State &state)
+{
+    for (auto _ : state) {
+        calc::Measurements sample{30, 7.2, 300, 80, 60};
+        benchmark::DoNotOptimize(sample);
+        const calc::WaterResult water = calc::sampleWater(sample);
+        const calc::train::TargetResult cycles = calc::train::cyclesToTarget(
+            water.water, calc::dosing::Quantity::SaturationIndex, 1.5);
+        benchmark::DoNotOptimize(calc::readingsOf(cycles.water));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK(cyclesToTarget);
 
 void textToNumber(benchmark::State &state)
 {
