@@ -11,7 +11,9 @@
 //   byte 1, bit 0     --encoding windows-1252
 //           bit 1     --tds-factor 0.65
 //           bits 2-3  --dose: none, a fixed dose of 10 mg/L, a dose to a
-//                     target, a fixed dose of 0
+//                     target, or a train: --step "blend 30% with
+//                     15,7.8,300,150,150", --step "dose CHEMICAL to …",
+//                     --step air, --step "cycles 2"
 //           bits 4-6  the chemical, the 0th to 6th of calc's table (7: the
 //                     first); for a target, the chemical's number modulo 4
 //                     chooses pH 8.3, a Langelier index of 0, SI 0 or CCPP 4
@@ -34,9 +36,10 @@
 // calculation writes into a memory store for its five texts, converted from
 // the header's units, with the error it raises, and the Standard Methods
 // results of those texts' numbers, or the reason there are none, and the
-// dose and the temperatures as calc's water gives them, or its reasons. A run
-// that is refused has written nothing, or the rows above a record that is
-// not UTF-8 or a header that cannot be used, and nothing after.
+// dose, the train and the temperatures as calc's water gives them, or its
+// reasons. A run that is refused has written nothing, or the rows above a
+// record that is not UTF-8 or a header that cannot be used, and nothing
+// after.
 
 #include <algorithm>
 #include <array>
@@ -60,6 +63,7 @@
 #include "calc/Boxes.h"
 #include "calc/Dosing.h"
 #include "calc/StandardMethods.h"
+#include "calc/Train.h"
 #include "calc/Water.h"
 #include "calc/IndexCalculator.h"
 #include "calc/Units.h"
@@ -447,6 +451,14 @@ std::vector<std::string> withResultHeadings(std::vector<std::string> names,
                                  "SI (SM) after", "CCPP after (mg/L CaCO3)"})
             names.emplace_back(name);
     }
+    if (!options.steps.empty()) {
+        names.push_back("Step 2: " + std::string(options.steps[1].chemical->formula) + " (mg/L)");
+        for (const char *name :
+             {"T after (°C)", "pH after", "TDS after (mg/L)", "Ca.H after (mg/L CaCO3)",
+              "M.Alk. after (mg/L CaCO3)", "Langelier after", "Ryznar after", "SI (SM) after",
+              "CCPP after (mg/L CaCO3)"})
+            names.emplace_back(name);
+    }
     for (const batch::TemperatureOption &t : options.temperatures) {
         for (const char *name : {"pH at ", "Langelier at ", "Ryznar at ", "SI (SM) at "})
             names.push_back(name + t.text + " °C");
@@ -492,9 +504,6 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
             cells.resize(cells.size() + 9 + 5 * options.temperatures.size());
             return;
         }
-        require(!asked.mgPerLitre || *asked.mgPerLitre != 0
-                    || (dose.water.pH == water.pH && dose.water.contents.tds == water.contents.tds),
-                "a dose of 0 is not the sample itself");
         const calc::Readings r = calc::readingsOf(dose.water);
         for (const double v :
              {dose.dose, r.measurements.pH, r.measurements.tds, r.measurements.calcium,
@@ -502,6 +511,30 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
               r.standard.saturationIndex, r.standard.ccpp})
             cells.push_back(cellOf(v));
         water = dose.water;
+    }
+    if (!options.steps.empty()) {
+        // Each step on the water the one before left; the second solves a dose.
+        double solved = 0;
+        for (std::size_t i = 0; i < options.steps.size(); ++i) {
+            const calc::train::StepResult step = calc::train::apply(water, options.steps[i]);
+            if (!step.ok()) {
+                reasons.push_back("Step " + std::to_string(i + 1) + ": " + step.reason);
+                if (!options.temperatures.empty())
+                    reasons.emplace_back("At 60 and 12.5 °C: not computed, as there is no "
+                                         "water after the train");
+                cells.resize(cells.size() + 10 + 5 * options.temperatures.size());
+                return;
+            }
+            if (i == 1)
+                solved = step.solved;
+            water = step.water.water;
+        }
+        const calc::Readings r = calc::readingsOf(water);
+        for (const double v :
+             {solved, r.measurements.celsius, r.measurements.pH, r.measurements.tds,
+              r.measurements.calcium, r.measurements.alkalinity, r.classic.langelier,
+              r.classic.ryznar, r.standard.saturationIndex, r.standard.ccpp})
+            cells.push_back(cellOf(v));
     }
     for (const batch::TemperatureOption &t : options.temperatures) {
         const calc::WaterResult at = calc::atTemperature(water, t.celsius);
@@ -543,13 +576,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         batch::DoseOption asked;
         asked.chemical = &calc::dosing::Chemicals[chemical];
         static constexpr std::array<double, 4> Targets = {8.3, 0, 0, 4};
-        if (dose == 2) {
-            asked.quantity = static_cast<calc::dosing::Quantity>(chemical % 4);
-            asked.target = Targets[chemical % 4];
+        static constexpr std::array<const char *, 4> TargetTexts
+            = {"pH=8.3", "LSI=0", "SI=0", "CCPP=4"};
+        if (dose == 3) {
+            const std::string doseStep = "dose " + std::string(asked.chemical->formula) + " to "
+                                         + TargetTexts[chemical % 4];
+            for (const std::string &text : {std::string("blend 30% with 15,7.8,300,150,150"),
+                                            doseStep, std::string("air"), std::string("cycles 2")})
+                options.steps.push_back(*calc::train::stepNamed(text).step);
         } else {
-            asked.mgPerLitre = dose == 1 ? 10.0 : 0.0;
+            if (dose == 2) {
+                asked.quantity = static_cast<calc::dosing::Quantity>(chemical % 4);
+                asked.target = Targets[chemical % 4];
+            } else {
+                asked.mgPerLitre = 10.0;
+            }
+            options.dose = asked;
         }
-        options.dose = asked;
     }
     if (data[1] & 128)
         options.temperatures = {{60, "60"}, {12.5, "12.5"}};
@@ -615,7 +658,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(outHeader.fields == withResultHeadings(header.fields, options),
             "the output header is not the input's and the result columns");
     // The result columns before the error column.
-    const std::size_t treatmentCount = (options.dose ? 9 : 0) + 5 * options.temperatures.size();
+    const std::size_t treatmentCount = (options.dose ? 9 : 0) + (options.steps.empty() ? 0 : 10)
+                                       + 5 * options.temperatures.size();
     const std::size_t resultCount = (options.standardMethods ? 10 : 5) + treatmentCount;
     const std::size_t treatmentFrom = resultCount - treatmentCount;
 
