@@ -130,8 +130,7 @@ BENCHMARK(oneTemperature);
 void train(benchmark::State &state)
 {
     std::vector<calc::train::Step> steps;
-    for (const char *text :
-         {"blend 30% with 15,7.8,300,150,150", "dose Ca(OH)2 to SI=0", "air"})
+    for (const char *text : {"blend 30% with 15,7.8,300,150,150", "dose Ca(OH)2 to SI=0", "air"})
         steps.push_back(*calc::train::stepNamed(text).step);
     for (auto _ : state) {
         calc::Measurements sample = Aggressive;
