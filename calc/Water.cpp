@@ -7,6 +7,7 @@
 
 #include "calc/Coefficients.h"
 #include "calc/Formulas.h"
+#include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -77,8 +78,8 @@ double balanceLogConcentration(const ConcentrationConstants &k, double alkalinit
             = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
         // Above: C_T makes at most 2 C_T of alkalinity.
         const double high = std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
-        lo = std::max(lo, std::log(low));
-        hi = std::min(hi, std::log(high));
+        lo = std::max(lo, runtime::naturalLog(low));
+        hi = std::min(hi, runtime::naturalLog(high));
     };
     double u = guess;
     if (!std::isfinite(u)) {

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "runtime/NaturalLogTable.h"
 
@@ -229,14 +232,27 @@ double roundToNearest(double h, double m, double l)
     return r;
 }
 
+// The logarithm of the arguments outside the positive finite doubles.
+std::optional<double> specialValue(double x)
+{
+    // One unsigned compare: the bits of +0 wrap round to the largest.
+    if (std::bit_cast<std::uint64_t>(x) - 1 < std::bit_cast<std::uint64_t>(DBL_MAX))
+        return std::nullopt;
+    if (x == 0.0)
+        return -INFINITY;
+    if (x == INFINITY)
+        return x;
+    return std::numeric_limits<double>::quiet_NaN(); // negative or NaN
+}
+
 } // namespace
 
 namespace naturallog {
 
 double accurate(double x)
 {
-    if (x == INFINITY)
-        return x;
+    if (const std::optional<double> special = specialValue(x))
+        return *special;
     const Reduced reduced = reduce(x);
     const Step &step = Steps[reduced.step];
 
@@ -257,8 +273,8 @@ double accurate(double x)
 
 double naturalLog(double x)
 {
-    if (x == INFINITY)
-        return x;
+    if (const std::optional<double> special = specialValue(x))
+        return *special;
     const Reduced reduced = reduce(x);
     const double z = reduced.z;
     const Step &step = Steps[reduced.step];

@@ -2,7 +2,8 @@
 # corvane-batch's classic results do not depend on the processor: on 200,000
 # random rows its output is the same byte for byte whether glibc's libm takes
 # its default path (FMA and AVX2 where the processor has them) or the plain
-# one that GLIBC_TUNABLES forces. The C library's own ln of the same values
+# one that GLIBC_TUNABLES forces (the rows all have a pH and numbers in
+# range, so it exits with 0). The C library's own ln of the same values
 # is compared too, and what differs there is reported, to show what the
 # check guards against on this processor.
 # Usage: check_libm_paths.sh CORVANE_BATCH RANDOM_ROWS WORK_DIR
@@ -27,3 +28,15 @@ if ! cmp "$work/batch-default.csv" "$work/batch-plain.csv"; then
 fi
 lines=$(wc -l <"$work/batch-default.csv")
 echo "corvane-batch wrote the same $lines lines on both paths."
+
+# With --standard-methods the Aggressive Index (column 11), logarithms
+# alone, is the same too; the other Standard Methods results go through the
+# C library's exp, and the rows where they differ are counted.
+"$batch" --standard-methods "$work/rows.csv" >"$work/sm-default.csv" 2>/dev/null || true
+GLIBC_TUNABLES=$plain "$batch" --standard-methods "$work/rows.csv" >"$work/sm-plain.csv" 2>/dev/null || true
+if ! cmp <(cut -d, -f1-11 "$work/sm-default.csv") <(cut -d, -f1-11 "$work/sm-plain.csv"); then
+    echo "With --standard-methods, the classic results or AI depend on glibc's libm path."
+    exit 1
+fi
+rest=$( (diff "$work/sm-default.csv" "$work/sm-plain.csv" || true) | grep -c '^<' || true)
+echo "With --standard-methods the classic results and AI are the same; the other Standard Methods results differ on $rest rows."

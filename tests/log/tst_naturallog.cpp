@@ -199,18 +199,20 @@ private slots:
 void TestNaturalLog::specialValues_data()
 {
     QTest::addColumn<double>("x");
-    QTest::addColumn<double>("expected");
-    // ln 1 = +0 exactly, ln(+inf) = +inf; the others are MPFR's.
+    QTest::addColumn<double>("expected"); // NaN: MPFR's value
+    const double fromMpfr = std::nan("");
+    // ln 1 = +0 exactly; the rest of IEEE 754's special values.
     QTest::newRow("one") << 1.0 << 0.0;
     QTest::newRow("infinity") << double(INFINITY) << double(INFINITY);
-    QTest::newRow("largest double") << DBL_MAX << std::nan("");
-    QTest::newRow("smallest normal") << DBL_MIN << std::nan("");
-    QTest::newRow("largest subnormal") << std::nextafter(DBL_MIN, 0.0) << std::nan("");
-    QTest::newRow("a subnormal") << 0x1.23456789abcdep-1040 << std::nan("");
-    QTest::newRow("smallest subnormal")
-        << std::numeric_limits<double>::denorm_min() << std::nan("");
-    QTest::newRow("two") << 2.0 << std::nan("");
-    QTest::newRow("ten") << 10.0 << std::nan("");
+    QTest::newRow("zero") << 0.0 << -double(INFINITY);
+    QTest::newRow("minus zero") << -0.0 << -double(INFINITY);
+    QTest::newRow("largest double") << DBL_MAX << fromMpfr;
+    QTest::newRow("smallest normal") << DBL_MIN << fromMpfr;
+    QTest::newRow("largest subnormal") << std::nextafter(DBL_MIN, 0.0) << fromMpfr;
+    QTest::newRow("a subnormal") << 0x1.23456789abcdep-1040 << fromMpfr;
+    QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << fromMpfr;
+    QTest::newRow("two") << 2.0 << fromMpfr;
+    QTest::newRow("ten") << 10.0 << fromMpfr;
 }
 
 // Both paths give exactly the value, ln 1 with a plus sign.
@@ -226,7 +228,8 @@ void TestNaturalLog::specialValues()
     }
     QVERIFY2(sameBits(naturalLog(x), expected), qPrintable(QString::asprintf("%a", naturalLog(x))));
     QVERIFY(sameBits(runtime::naturallog::accurate(x), expected));
-    QVERIFY(sameBits(runtime::Log(x), expected));
+    if (x > 0.0)
+        QVERIFY(sameBits(runtime::Log(x), expected));
 }
 
 void TestNaturalLog::refusedArguments_data()
@@ -240,10 +243,12 @@ void TestNaturalLog::refusedArguments_data()
     QTest::newRow("NaN") << std::nan("");
 }
 
-// The calculation's logarithm refuses what it always refused, with error 5.
+// The calculation's logarithm refuses what it always refused, with error 5;
+// below it the logarithm gives IEEE 754's values.
 void TestNaturalLog::refusedArguments()
 {
     QFETCH(double, x);
+    QCOMPARE(naturalLog(x), x == 0.0 ? -double(INFINITY) : std::nan(""));
     try {
         runtime::Log(x);
         QFAIL("Log accepted the argument");
