@@ -1,10 +1,10 @@
 #include "runtime/NaturalLog.h"
 
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -75,6 +75,22 @@ Pair twoProduct(double a, double b)
     return {p, error};
 }
 
+// The bits of a double and back (std::bit_cast, which not every C++
+// library has).
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double fromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 struct Reduced
 {
     int exponent; // E
@@ -84,10 +100,10 @@ struct Reduced
 
 Reduced reduce(double x)
 {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits = bitsOf(x);
     int exponent = static_cast<int>(bits >> 52) - 1023;
     if (bits < (std::uint64_t{1} << 52)) { // subnormal: scaled by 2^52, exactly
-        bits = std::bit_cast<std::uint64_t>(x * 0x1p52);
+        bits = bitsOf(x * 0x1p52);
         exponent = static_cast<int>(bits >> 52) - 1023 - 52;
     }
     const int step = static_cast<int>((bits >> 44) & 255);
@@ -98,8 +114,8 @@ Reduced reduce(double x)
     // without its last 9 bits, 44 significant bits) times r (9 bits at most)
     // is exact, and near enough to 1 for the subtraction to be exact
     // (Sterbenz's lemma); mLow times r is exact; their sum is z itself.
-    const double m = std::bit_cast<double>(mBits);
-    const double mHigh = std::bit_cast<double>(mBits & ~std::uint64_t{0x1ff});
+    const double m = fromBits(mBits);
+    const double mHigh = fromBits(mBits & ~std::uint64_t{0x1ff});
     const double mLow = m - mHigh;
     const double r = Steps[step].k * 0x1p-9;
     const double z = (mHigh * r - 1.0) + mLow * r;
@@ -236,7 +252,7 @@ double roundToNearest(double h, double m, double l)
 std::optional<double> specialValue(double x)
 {
     // One unsigned compare: the bits of +0 wrap round to the largest.
-    if (std::bit_cast<std::uint64_t>(x) - 1 < std::bit_cast<std::uint64_t>(DBL_MAX))
+    if (bitsOf(x) - 1 < bitsOf(DBL_MAX))
         return std::nullopt;
     if (x == 0.0)
         return -INFINITY;
