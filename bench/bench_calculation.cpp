@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "calc/Classic.h"
@@ -7,6 +8,7 @@
 #include "calc/Train.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
+#include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
 #include "tests/MemoryFieldStore.h"
 
@@ -176,6 +178,33 @@ void numberToText(benchmark::State &state)
     }
 }
 BENCHMARK(numberToText);
+
+// The logarithm on the values a calculation meets (T + 273, TDS, hardness,
+// alkalinity), the correctly rounded one against the C library's.
+const std::vector<double> &logArguments()
+{
+    static const std::vector<double> arguments = [] {
+        std::vector<double> values;
+        for (int i = 0; i < 1024; ++i)
+            values.push_back(i % 4 == 0 ? 273.0 + i * 0.0879 : 5.0 + i * 8.77);
+        return values;
+    }();
+    return arguments;
+}
+
+void logarithm(benchmark::State &state, double (*log)(double))
+{
+    const std::vector<double> &arguments = logArguments();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const double x : arguments)
+            sum += log(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(arguments.size()));
+}
+BENCHMARK_CAPTURE(logarithm, correctlyRounded, runtime::naturalLog);
+BENCHMARK_CAPTURE(logarithm, cLibrary, static_cast<double (*)(double)>(std::log));
 
 } // namespace
 

@@ -11,17 +11,18 @@ namespace {
 
 constexpr double LogBase = coefficient(Coefficient::LogBase);
 
-} // namespace
-
 // Base-10 logarithms are always the natural logarithm divided by ln(10):
 // that division, not std::log10, decides the last bit of every result.
-// ln(10) is taken afresh where each step needs it, after the logarithm of
-// the value; it is the same double every time.
+// Log rounds correctly, so ln(10) is one double on every machine, taken
+// once.
+const double LnBase = Log(LogBase);
+
+} // namespace
 
 double termA(double tds)
 {
     const double lnTds = Log(tds);
-    return ((lnTds / Log(LogBase)) - coefficient(Coefficient::TdsOffset))
+    return ((lnTds / LnBase) - coefficient(Coefficient::TdsOffset))
            / coefficient(Coefficient::TdsDivisor);
 }
 
@@ -29,20 +30,20 @@ double termB(double celsius)
 {
     const double y = celsius + coefficient(Coefficient::KelvinOffset);
     const double lnY = Log(y);
-    return (lnY / Log(LogBase)) * coefficient(Coefficient::TemperatureFactor)
+    return (lnY / LnBase) * coefficient(Coefficient::TemperatureFactor)
            + coefficient(Coefficient::TemperatureOffset);
 }
 
 double termC(double hardness)
 {
     const double lnCa = Log(hardness);
-    return lnCa / Log(LogBase) - coefficient(Coefficient::CalciumOffset);
+    return lnCa / LnBase - coefficient(Coefficient::CalciumOffset);
 }
 
 double termD(double alkalinity)
 {
     const double lnAlk = Log(alkalinity);
-    return lnAlk / Log(LogBase);
+    return lnAlk / LnBase;
 }
 
 double saturationPh(double a, double b, double c, double d)
@@ -53,7 +54,7 @@ double saturationPh(double a, double b, double c, double d)
 double equilibriumPh(double alkalinity)
 {
     const double lnAlk = Log(alkalinity);
-    return (lnAlk / Log(LogBase)) * coefficient(Coefficient::EquilibriumSlope)
+    return (lnAlk / LnBase) * coefficient(Coefficient::EquilibriumSlope)
            + coefficient(Coefficient::EquilibriumOffset);
 }
 

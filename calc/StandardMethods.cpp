@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calc/Coefficients.h"
+#include "runtime/NaturalLog.h"
 
 namespace calc::standardMethods {
 
@@ -16,10 +17,24 @@ using C = SmCoefficient;
 constexpr double Ln10 = 2.30258509299404568402;
 
 // 10^x through exp: the constants and [H+] need no more than its accuracy,
-// and it is the cheaper call.
+// and it is the cheaper call. exp is the C library's, so its last bits, and
+// with them those of everything after a constant or [H+], can differ
+// between platforms.
 double exp10(double x)
 {
     return std::exp(x * Ln10);
+}
+
+// The natural logarithm is the correctly rounded one of runtime/, the same
+// bits on every platform, where each C library has its own; it costs no
+// more than the C library's. The Aggressive Index, logarithms alone, takes
+// its base-10 logarithms from it as ln x / ln 10, as the classic
+// calculation does, and so is the same everywhere. The constants' log10 T
+// and pHs' logarithms keep the C library's log10, a rounding nearer: the
+// exp after them makes those results differ between platforms anyway.
+double ln(double x)
+{
+    return runtime::naturalLog(x);
 }
 
 // -a - bT + c/T + d log10 T, the form the constants are fitted in.
@@ -82,7 +97,7 @@ public:
         // Derivatives by u = ln [H+].
         const double dHco3 = (-(h + oh) - hco3 * (p - 1.0)) / p;
         const double dAlkalinity = -(t - 1.0) * hco3 + t * dHco3 - (h + oh);
-        return {std::log(left / right), (1.0 - dHco3 / hco3) - dAlkalinity / right, alkalinity};
+        return {ln(left / right), (1.0 - dHco3 / hco3) - dAlkalinity / right, alkalinity};
     }
 
     Point at(double u) const { return atConcentration(std::exp(u)); }
@@ -113,7 +128,7 @@ public:
             lo = u0;
             below = {u0, point.alkalinity};
             // At [H+] = max(acidity, 0) + sqrt(Kw') no bicarbonate is left.
-            hi = std::log(std::max(m_acidity, 0.0) + std::sqrt(m_k.Kw));
+            hi = ln(std::max(m_acidity, 0.0) + std::sqrt(m_k.Kw));
         }
         auto found = [&below](double u, const Point &at) -> std::optional<Root> {
             if (std::isfinite(at.f))
@@ -249,7 +264,7 @@ ConcentrationConstants concentrationConstants(const Constants &constants, double
 double aggressiveIndex(double pH, double calcium, double alkalinity)
 {
     // Two logarithms rather than one of the product, which could overflow.
-    return pH + (std::log10(calcium) + std::log10(alkalinity));
+    return pH + (ln(calcium) / Ln10 + ln(alkalinity) / Ln10);
 }
 
 Conditions conditionsAt(const Constants &constants, double tds)

@@ -7,6 +7,7 @@
 
 #include "calc/Coefficients.h"
 #include "calc/Formulas.h"
+#include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -95,8 +96,8 @@ double balanceLogConcentration(const ConcentrationConstants &k, System system, d
                                       + std::sqrt(k.K1 * carbonate)
                                       + std::cbrt(2.0 * k.K1 * k.K2 * carbonate)
                                 : std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
-        lo = std::max(lo, std::log(low));
-        hi = std::min(hi, std::log(high));
+        lo = std::max(lo, runtime::naturalLog(low));
+        hi = std::min(hi, runtime::naturalLog(high));
     };
     double u = guess;
     if (!std::isfinite(u)) {

@@ -1,7 +1,6 @@
 #include "runtime/Log.h"
 
-#include <cmath>
-
+#include "runtime/NaturalLog.h"
 #include "runtime/RunTimeError.h"
 
 namespace runtime {
@@ -10,7 +9,7 @@ double Log(double x)
 {
     if (!(x > 0.0))
         throw RunTimeError(RunTimeError::InvalidArgument);
-    return std::log(x);
+    return naturalLog(x);
 }
 
 } // namespace runtime

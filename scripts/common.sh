@@ -24,6 +24,9 @@ display_packages=(xvfb xauth)
 test_packages=(
     "${build_packages[@]}"
     libbenchmark-dev
+    # MPFR, the correctly rounded reference of the logarithm's tests (the
+    # tests only; the programs never link it).
+    libmpfr-dev libgmp-dev
     # A foreign locale, to prove that number text ignores the system locale.
     locales
     # clang 14 with libFuzzer, for the fuzz run, and clang-format.

@@ -17,7 +17,14 @@
 #   allocates on its own schedule; the sanitizer build of the tests checks
 #   for leaks). Nor does it depend on where the stack lies in memory
 #   (random, and shifted by the size of the environment): the fuzz build
-#   leaves out the stack-depth feedback (cmake/BuildPolicy.cmake).
+#   leaves out the stack-depth feedback (cmake/BuildPolicy.cmake). Nor on
+#   the clock, so that a machine under load runs it as an idle one: no
+#   time limit per input (its alarm interrupts the run every few seconds,
+#   and a loaded machine can take longer than any limit over one input), no
+#   memory-limit thread that wakes every second, no purge of the
+#   allocator's caches and quarantine every second, and no return of the
+#   sanitizer allocator's free memory to the system every five seconds; a
+#   limit on the whole run stops a hang instead.
 #   With options, a longer exploratory run, e.g.
 #   scripts/fuzz.sh -max_total_time=600 fuzzes for ten minutes.
 set -euo pipefail
@@ -37,18 +44,22 @@ given=("$@")
 fuzz() {
     local name=$1 what=$2 corpus=$3 dictionary=$4
     local log="$fuzz_dir/$name.log"
-    local options=("${given[@]}") corpora=("$new_inputs/$name" "$corpus")
+    local options=(-timeout=10 "${given[@]}") corpora=("$new_inputs/$name" "$corpus")
+    local limit=() asan_options=
     if [[ ${#given[@]} -eq 0 ]]; then
         local seeds="$new_inputs/$name.seeds"
         find "$corpus" -type f -print0 | LC_ALL=C sort -z | tr '\0' ',' | sed 's/,$//' >"$seeds"
         options=(-runs="$5" -seed=20261213 -reload=0 -use_cmp=0 -detect_leaks=0
+            -timeout=0 -rss_limit_mb=0 -purge_allocator_interval=-1
             -seed_inputs=@"$seeds")
+        asan_options=allocator_release_to_os_interval_ms=-1
+        limit=(timeout 3600)
         corpora=("$new_inputs/$name")
     fi
     mkdir -p "$new_inputs/$name"
     echo "Fuzzing $what (${options[*]}), log in $log"
-    if QT_HASH_SEED=0 UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_dir/tests/fuzz/$name" \
-        -timeout=10 -dict="$dictionary" \
+    if QT_HASH_SEED=0 UBSAN_OPTIONS=print_stacktrace=1 ASAN_OPTIONS=$asan_options \
+        "${limit[@]}" "$fuzz_dir/tests/fuzz/$name" -dict="$dictionary" \
         -artifact_prefix="$fuzz_dir/artifacts/" "${options[@]}" \
         "${corpora[@]}" >"$log" 2>&1; then
         grep -E '^(INFO: Seed:|#[0-9]+[[:space:]]+DONE|Done )' "$log" || true

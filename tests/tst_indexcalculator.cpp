@@ -193,6 +193,19 @@ void TestIndexCalculator::samples_data()
     row("just above absolute zero", {"-272.9", "7", "100", "100", "100"},
         {"53.4699999999987", "7.47", "99.9399999999974", "-46.4699999999987", "99.4699999999974"},
         "53.47", "7.47");
+    // 66.48 °C: a common libm's fused multiply-add path rounds ln(339.48) the
+    // wrong way, which moved the last digit of pHs and the indices (to
+    // 6.2433203000253 and 5.84576363954669); the correctly rounded logarithm
+    // gives the digits nearest to the exact values. The shown texts were
+    // also worked out with MPFR's logarithm in the steps' double operations.
+    row("66.48 degrees", {"66.48", "6.578", "1745.9", "455.96", "233.17"},
+        {"6.24332030002529", "8.00864046551346", "5.90864060005058", "0.334679699974711",
+         "4.47800013453712"},
+        "6.24332030002528914", "8.00864046551346027");
+    row("66.48 degrees, alkaline", {"66.48", "8.36", "5790.05", "796.71", "375.77"},
+        {"5.84576363954668", "8.31226088350835", "3.33152727909336", "2.51423636045332",
+         "3.37926639558501"},
+        "5.84576363954667961", "8.31226088350834844");
     // ln(10)/ln(10) is 1 exactly, so the dissolved-solids term is 0.
     row("TDS ten", {"25", "7.5", "10", "200", "150"},
         {"7.31116136059987", "7.72797369451657", "7.12232272119974", "0.18883863940013",

@@ -18,8 +18,9 @@ each.
 The script runs once. Rows per second are taken from the wall-clock time.
 Peak memory is that of corvane-batch reading 1,000 and 10,000,000 rows
 through a pipe. With --baseline, OTHER (another build of corvane-batch, an
-earlier one say) is measured in the same way in the same run, so that the
-two compare under the same load.
+earlier one say) is measured in the same way in the same run, on one thread
+and on all, each run in turn with this build's, so that the two compare
+under the same load.
 """
 
 import csv
@@ -93,9 +94,6 @@ def main():
         standard = ["--standard-methods"]
         runs_of += [(batch, "--standard-methods, 1 thread", [*standard, "-j", "1"]),
                     (batch, f"--standard-methods, {threads} thr.", [*standard, "-j", str(threads)])]
-        if baseline:
-            runs_of += [(baseline, "baseline, 1 thread", ["-j", "1"]),
-                        (baseline, f"baseline, {threads} threads", ["-j", str(threads)])]
         at_temperature = ["--at-temperature", "60"]
         runs_of += [(batch, "--at-temperature 60, 1 thread", [*at_temperature, "-j", "1"]),
                     (batch, f"--at-temperature 60, {threads} thr.",
@@ -110,20 +108,27 @@ def main():
                     (batch, f"NaOH to SI 0, {threads} threads", [*target, "-j", str(threads)])]
         for program, name, options in runs_of:
             dosed = "--dose" in options
-            command = [program, "-q", *options, dosed_table if dosed else table]
-            runs = []
+            # The baseline runs the plain rows in turn with this build, so
+            # that both see the same load.
+            compared = [(program, name)]
+            if baseline and program == batch and options[0] == "-j" and len(options) == 2:
+                compared.append((baseline, "baseline, " + name.split(", ")[1]))
+            runs = {label: [] for _, label in compared}
             for _ in range(6):  # the first warms the file cache
-                # The script's results are compared with the classic columns.
-                written = ours if program == batch and options[0] == "-j" \
-                    else os.path.join(folder, "other.csv")
-                with open(written if "-o" not in options else os.devnull, "wb") as out:
-                    runs.append(timed(command, stdout=out))
-            runs = runs[1:]
-            wall = statistics.median(r[0] for r in runs)
-            cpu = statistics.median(r[1] for r in runs)
-            peak = max(r[2] for r in runs)
+                for each, label in compared:
+                    command = [each, "-q", *options, dosed_table if dosed else table]
+                    # The script's results are compared with the classic columns.
+                    written = ours if each == batch and options[0] == "-j" \
+                        else os.path.join(folder, "other.csv")
+                    with open(written if "-o" not in options else os.devnull, "wb") as out:
+                        runs[label].append(timed(command, stdout=out))
             counted = dosed_rows if dosed else rows
-            results.append((name, counted / wall, cpu / counted * 1e9, peak))
+            for label, measured in runs.items():
+                measured = measured[1:]
+                wall = statistics.median(r[0] for r in measured)
+                cpu = statistics.median(r[1] for r in measured)
+                peak = max(r[2] for r in measured)
+                results.append((label, counted / wall, cpu / counted * 1e9, peak))
 
         report = subprocess.run([bench, "--benchmark_filter=^wholeCalculation$",
                                  "--benchmark_repetitions=5", "--benchmark_format=json"],
@@ -143,16 +148,23 @@ def main():
     bound = 1e9 / calculation_ns
     print(f"{'the calculation alone':<28}{bound:>12,.0f}{calculation_ns:>12,.0f}"
           f"{'':>10}{bound / python_rate:>10.1f}")
-    for name, rate, _, _ in results[:2]:
-        print(f"{name}: {rate / bound:.2f} of the calculation-alone bound")
     named = {name: rate for name, rate, _, _ in results}
-    for plain, other in ((0, "--standard-methods, 1 thread"),
+    cpu_of = {name: cpu_ns for name, _, cpu_ns, _ in results}
+    plain = ["corvane-batch, 1 thread", f"corvane-batch, {threads} threads"]
+    for name in plain:
+        print(f"{name}: {named[name] / bound:.2f} of the calculation-alone bound")
+    for which, other in ((0, "--standard-methods, 1 thread"),
                          (1, f"--standard-methods, {threads} thr."),
                          (0, "--at-temperature 60, 1 thread"),
                          (1, f"--at-temperature 60, {threads} thr."),
                          (0, "NaOH to SI 0, 1 thread"),
                          (1, f"NaOH to SI 0, {threads} threads")):
-        print(f"{other}: {named[other] / results[plain][1]:.3f} of the rate without it")
+        print(f"{other}: {named[other] / named[plain[which]]:.3f} of the rate without it")
+    if baseline:
+        for name in plain:
+            base = "baseline, " + name.split(", ")[1]
+            print(f"{name}: {named[name] / named[base]:.3f} of the baseline's rate, "
+                  f"{cpu_of[name] / cpu_of[base]:.3f} of its CPU per row")
     print(f"results the same as the script's in {same:,} of the {computed:,} rows it computed")
 
     small = peak_memory(samples, batch, 1_000)
