@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTextBrowser>
 
 #include "calc/Dosing.h"
@@ -458,24 +459,23 @@ void TestTreatmentWindow::verdict_data()
     constexpr auto S = Tendency::Scaling, B = Tendency::Balanced, C = Tendency::Corrosive;
     // Ryznar, Langelier, Puckorius, AI, SI (SM), CCPP.
     QTest::newRow("all agree") << treatment::Tendencies{C, C, C, C, C, C}
-                               << u"Overall: corrosive, by the CCPP and SI (SM); the other "
+                               << u"Corrosive, by the CCPP and SI (SM); the other "
                                   "indices agree."_s
                                << false;
     QTest::newRow("Puckorius sees no scale")
         << treatment::Tendencies{C, C, B, C, C, C}
-        << u"Overall: corrosive, by the CCPP and SI (SM); Puckorius reads otherwise (why?)."_s
-        << true;
+        << u"Corrosive, by the CCPP and SI (SM); Puckorius reads otherwise (why?)."_s << true;
     QTest::newRow("three disagree")
         << treatment::Tendencies{C, S, B, B, S, S}
-        << u"Overall: scale-forming, by the CCPP and SI (SM); Ryznar, Puckorius and AI read "
+        << u"Scale-forming, by the CCPP and SI (SM); Ryznar, Puckorius and AI read "
            "otherwise (why?)."_s
         << true;
     QTest::newRow("CCPP in equilibrium")
         << treatment::Tendencies{B, B, B, B, C, B}
-        << u"Overall: balanced, by the CCPP and SI (SM); the other indices agree."_s << false;
+        << u"Balanced, by the CCPP and SI (SM); the other indices agree."_s << false;
     QTest::newRow("no CCPP: SI decides")
         << treatment::Tendencies{S, S, std::nullopt, std::nullopt, S, std::nullopt}
-        << u"Overall: scale-forming, by the CCPP and SI (SM); the other indices agree."_s << false;
+        << u"Scale-forming, by the CCPP and SI (SM); the other indices agree."_s << false;
     QTest::newRow("no readings") << treatment::Tendencies{} << QString() << false;
 }
 
@@ -498,13 +498,13 @@ void TestTreatmentWindow::verdictInWindow()
     const calc::Readings readings = calc::readingsOf(sampleOf(Soft));
     QVERIFY(readings.standard.ccpp < -0.05);
     auto *line = m_window->findChild<QLabel *>(u"sampleVerdict"_s);
-    QVERIFY2(line->text().startsWith(u"Overall: corrosive"_s), qPrintable(line->text()));
+    QVERIFY2(line->text().startsWith(u"Corrosive"_s), qPrintable(line->text()));
     QVERIFY2(line->text().contains(u"Puckorius"_s), qPrintable(line->text()));
     QVERIFY(line->toolTip().contains(u"different questions"_s));
     QVERIFY(shown("afterVerdict").isEmpty());
     // Dosed to a CCPP of 5, the water after it deposits.
     m_window->setDose(&chemical("Ca(OH)2"), dosing::Quantity::Ccpp, 5);
-    QVERIFY2(shown("afterVerdict").startsWith(u"Overall: scale-forming"_s),
+    QVERIFY2(shown("afterVerdict").startsWith(u"Scale-forming"_s),
              qPrintable(shown("afterVerdict")));
 }
 
@@ -1319,10 +1319,23 @@ void TestTreatmentWindow::fitsSmallScreen()
     if (whole)
         QVERIFY2(needed.width() <= size.width() && needed.height() <= room,
                  qPrintable(u"%1×%2"_s.arg(needed.width()).arg(needed.height())));
-    // From 1024 wide the readings' after column and the chart need no
-    // sideways scrolling.
-    if (size.width() >= 1000)
-        QVERIFY2(needed.width() <= size.width(), qPrintable(QString::number(needed.width())));
+    // Nothing needs sideways scrolling; where the readings and the chart do
+    // not fit one above the other they are tabs, each whole in its own.
+    QVERIFY2(needed.width() <= size.width(), qPrintable(QString::number(needed.width())));
+    auto *tabs = m_window->findChild<QTabWidget *>(u"tabs"_s);
+    QCOMPARE(tabs != nullptr, !whole);
+    if (tabs) {
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i)
+            names << tabs->tabText(i).remove(u'&');
+        QVERIFY2(names.contains(u"Readings"_s) && names.contains(u"Over temperature"_s),
+                 qPrintable(names.join(u", "_s)));
+        tabs->setCurrentIndex(names.indexOf(u"Readings"_s));
+        QTest::qWait(20);
+        auto *after = m_window->findChild<QLabel *>(u"after Langelier"_s);
+        QVERIFY(after->isVisible());
+        QVERIFY(!after->visibleRegion().isEmpty());
+    }
     for (QLineEdit *box : m_window->findChildren<QLineEdit *>()) {
         if (!box->isVisible())
             continue;
@@ -1332,18 +1345,28 @@ void TestTreatmentWindow::fitsSmallScreen()
     }
     // Each reading's words show whole.
     for (QLabel *words : m_window->findChildren<QLabel *>())
-        if (words->accessibleName().endsWith(u", reading"_s) && !words->text().isEmpty())
+        if (words->accessibleName().endsWith(u", reading"_s) && !words->text().isEmpty()
+            && words->isVisible())
             QVERIFY2(words->height() >= words->heightForWidth(words->width()),
                      qPrintable(words->text()));
     // Kept as pictures of the window for the docs.
     const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
-    if (!folder.isEmpty() && whole) {
-        m_window->resize(1300, 760);
-        QTest::qWait(50);
-        const bool twice = qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2;
+    const bool twice = qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2;
+    if (folder.isEmpty() || (twice && !whole))
+        return;
+    if (!whole) {
+        // The small screen as it shows, scrolled to the top.
         m_window->grab().save(
-            folder + (twice ? u"/treatment-window@2x.png"_s : u"/treatment-window.png"_s));
+            folder
+            + u"/treatment-window-%1.png"_s.arg(QString::fromUtf8(QTest::currentDataTag()))
+                  .replace(u"×"_s, u"x"_s)
+                  .replace(u' ', u'-'));
+        return;
     }
+    m_window->resize(1300, 760);
+    QTest::qWait(50);
+    m_window->grab().save(folder
+                          + (twice ? u"/treatment-window@2x.png"_s : u"/treatment-window.png"_s));
 }
 
 int main(int argc, char *argv[])

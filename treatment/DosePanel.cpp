@@ -72,7 +72,7 @@ DosePanel::DosePanel(QWidget *parent)
     // The product: its strength and density, the usual ones as placeholders.
     m_strength = treatment::numberBox(u"productStrength"_s, tr("Product strength in percent"), 4);
     m_density = treatment::numberBox(u"productDensity"_s, tr("Product density in kg/L"), 4);
-    auto *productLabel = new QLabel(tr("&Product"));
+    auto *productLabel = new QLabel(tr("Prod&uct"));
     productLabel->setBuddy(m_strength);
     auto *product = new QHBoxLayout;
     product->setContentsMargins(0, 0, 0, 0);

@@ -18,6 +18,10 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QGroupBox>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,9 +61,11 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     m_chart = new TemperatureChart;
     m_chart->setObjectName(u"temperatureChart"_s);
 
-    auto *central = new QWidget;
-    auto *columns = new QHBoxLayout(central);
-    auto *left = new QVBoxLayout;
+    // The sample, the dose and the buttons: one column, which scrolls on
+    // its own on a short screen.
+    auto *leftPart = new QWidget;
+    auto *left = new QVBoxLayout(leftPart);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(m_sample);
     left->addWidget(m_dose);
     left->addStretch(1);
@@ -77,36 +83,46 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     // Why Copy and Save are not to be had: its one line is always there.
     m_blocked = treatment::problemLabel(u"outputBlocked"_s, tr("Why there is no copy or report"));
     left->addWidget(m_blocked);
-    columns->addLayout(left, 0);
+    m_left = new QScrollArea;
+    m_left->setObjectName(u"entries"_s);
+    m_left->setWidget(leftPart);
+    m_left->setWidgetResizable(true);
+    m_left->setFrameShape(QFrame::NoFrame);
+    m_left->setFocusPolicy(Qt::NoFocus);
+    m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_left->setMinimumWidth(leftPart->minimumSizeHint().width()
+                            + m_left->verticalScrollBar()->sizeHint().width());
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(m_readings, 0);
-    auto *chartBox = new QGroupBox(tr("Over temperature, closed system"));
-    auto *chartLayout = new QVBoxLayout(chartBox);
+    // The readings scroll on their own where they are a tab on a short
+    // screen.
+    m_readingsArea = new QScrollArea;
+    m_readingsPage = new QWidget;
+    auto *readingsLayout = new QVBoxLayout(m_readingsPage);
+    readingsLayout->setContentsMargins(0, 0, 0, 0);
+    readingsLayout->addWidget(m_readings);
+    readingsLayout->addStretch(1);
+    m_readingsArea->setWidgetResizable(true);
+    m_readingsArea->setFrameShape(QFrame::NoFrame);
+    m_readingsArea->setFocusPolicy(Qt::NoFocus);
+
+    m_chartBox = new QGroupBox(tr("Over temperature, closed system"));
+    auto *chartLayout = new QVBoxLayout(m_chartBox);
     chartLayout->addWidget(m_chart);
-    right->addWidget(chartBox, 1);
-    columns->addLayout(right, 1);
 
     m_status = new QLabel;
     m_status->setObjectName(u"status"_s);
     m_status->setWordWrap(true);
     treatment::nameReading(m_status, tr("Status"));
-    auto *outer = new QWidget;
-    outer->setObjectName(u"content"_s);
-    auto *outerLayout = new QVBoxLayout(outer);
-    outerLayout->setContentsMargins(0, 0, 0, 0);
-    outerLayout->addWidget(central, 1);
-    outerLayout->addWidget(m_status);
     m_status->setContentsMargins(11, 0, 11, 6);
 
     // On a small screen, or a large scale, the window scrolls rather than
     // crushing its boxes.
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(outer);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    setCentralWidget(scroll);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(m_scroll);
+    arrange(Arrangement::Columns);
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
     QAction *saveAction = file->addAction(tr("&Save report…"), this, &TreatmentWindow::saveReport);
@@ -142,6 +158,99 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
 }
 
 TreatmentWindow::~TreatmentWindow() = default;
+
+void TreatmentWindow::arrange(Arrangement arrangement)
+{
+    if (m_arrangement == arrangement && m_scroll->widget())
+        return;
+    m_arrangement = arrangement;
+    // The parts out of the old arrangement before it goes.
+    // The readings stand whole beside the sample, and scroll as a tab.
+    m_readingsArea->setParent(this);
+    m_readingsArea->hide();
+    if (m_readingsArea->widget())
+        m_readingsArea->takeWidget()->setParent(nullptr);
+    QWidget *readings = m_readingsPage;
+    if (arrangement != Arrangement::Columns) {
+        m_readingsArea->setWidget(m_readingsPage);
+        readings = m_readingsArea;
+    }
+    const QList<QWidget *> parts = {m_left, readings, m_chartBox, m_status};
+    for (QWidget *part : parts)
+        part->setParent(nullptr);
+    auto *content = new QWidget;
+    content->setObjectName(u"content"_s);
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(9, 9, 9, 0);
+    outer->addLayout(row, 1);
+    auto tabs = [&] {
+        auto *tabs = new QTabWidget;
+        tabs->setObjectName(u"tabs"_s);
+        tabs->setDocumentMode(true);
+        return tabs;
+    };
+    m_readingsArea->setMinimumWidth(m_readings->minimumSizeHint().width()
+                                    + m_readingsArea->verticalScrollBar()->sizeHint().width());
+    switch (arrangement) {
+    case Arrangement::Columns: {
+        row->addWidget(m_left, 0);
+        auto *right = new QVBoxLayout;
+        right->addWidget(m_readingsPage, 0);
+        right->addWidget(m_chartBox, 1);
+        row->addLayout(right, 1);
+        break;
+    }
+    case Arrangement::ChartInTab: {
+        row->addWidget(m_left, 0);
+        QTabWidget *right = tabs();
+        right->addTab(readings, tr("&Readings"));
+        right->addTab(m_chartBox, tr("O&ver temperature"));
+        row->addWidget(right, 1);
+        break;
+    }
+    case Arrangement::AllInTabs: {
+        QTabWidget *all = tabs();
+        all->addTab(m_left, tr("Sa&mple and dose"));
+        all->addTab(readings, tr("&Readings"));
+        all->addTab(m_chartBox, tr("O&ver temperature"));
+        row->addWidget(all, 1);
+        break;
+    }
+    }
+    outer->addWidget(m_status);
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    // A tab shows its own page; the others are shown here.
+    for (QWidget *part : parts)
+        if (!qobject_cast<QStackedWidget *>(part->parentWidget()))
+            part->show();
+}
+
+void TreatmentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Side by side where both columns fit; the readings and the chart as
+    // tabs where the two do not fit one above the other; everything as tabs
+    // where the columns do not fit side by side.
+    const QSize room = m_scroll->size();
+    const int readingsWidth = m_readings->minimumSizeHint().width();
+    const int columnsWidth = m_left->minimumWidth() + readingsWidth + 40;
+    // The readings' words wrap: their height at the width they would have.
+    const int readingsRoom = room.width() - m_left->minimumWidth() - 40;
+    const int readingsHeight = m_readings->hasHeightForWidth()
+                                   ? m_readings->heightForWidth(readingsRoom)
+                                   : m_readings->sizeHint().height();
+    const int stackedHeight = readingsHeight + m_chartBox->minimumSizeHint().height() + 40
+                              + m_status->sizeHint().height();
+    if (room.width() < columnsWidth)
+        arrange(Arrangement::AllInTabs);
+    else if (room.height() < stackedHeight)
+        arrange(Arrangement::ChartInTab);
+    else
+        arrange(Arrangement::Columns);
+}
 
 void TreatmentWindow::changed()
 {

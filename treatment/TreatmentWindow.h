@@ -10,6 +10,8 @@
 
 class DosePanel;
 class QAction;
+class QGroupBox;
+class QScrollArea;
 class QIODevice;
 class QLabel;
 class QPushButton;
@@ -73,8 +75,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum class Arrangement { Columns, ChartInTab, AllInTabs };
+    void arrange(Arrangement arrangement);
+
     void changed();
     bool saveTo(const QString &path, const QString &what,
                 const std::function<void(QIODevice &)> &write);
@@ -86,6 +92,12 @@ private:
     DosePanel *m_dose = nullptr;
     ReadingsPanel *m_readings = nullptr;
     TemperatureChart *m_chart = nullptr;
+    QScrollArea *m_left = nullptr;         // the sample, the dose and the buttons
+    QWidget *m_readingsPage = nullptr;     // the readings, whole
+    QScrollArea *m_readingsArea = nullptr; // around them, as a tab
+    QGroupBox *m_chartBox = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    Arrangement m_arrangement = Arrangement::Columns;
     QLabel *m_status = nullptr;
     QLabel *m_blocked = nullptr;
     QPushButton *m_copy = nullptr;

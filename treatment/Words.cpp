@@ -160,7 +160,9 @@ Verdict verdictOf(const Tendencies &tendencies)
     for (std::size_t i = 0; i < 4; ++i)
         if (tendencies[i] && *tendencies[i] != *decisive)
             others << QString::fromLatin1(names[i]);
-    verdict.line = QObject::tr("Overall: %1, by the CCPP and SI (SM)").arg(tendencyWord(*decisive));
+    QString word = tendencyWord(*decisive);
+    word[0] = word[0].toUpper();
+    verdict.line = QObject::tr("%1, by the CCPP and SI (SM)").arg(word);
     if (others.isEmpty()) {
         verdict.line += QObject::tr("; the other indices agree.");
         return verdict;
