@@ -464,11 +464,11 @@ void TestTreatmentWindow::verdict_data()
                                << false;
     QTest::newRow("Puckorius sees no scale")
         << treatment::Tendencies{C, C, B, C, C, C}
-        << u"Corrosive, by the CCPP and SI (SM); Puckorius reads otherwise (why?)."_s << true;
+        << u"Corrosive, by the CCPP and SI (SM); Puckorius reads otherwise."_s << true;
     QTest::newRow("three disagree")
         << treatment::Tendencies{C, S, B, B, S, S}
         << u"Scale-forming, by the CCPP and SI (SM); Ryznar, Puckorius and AI read "
-           "otherwise (why?)."_s
+           "otherwise."_s
         << true;
     QTest::newRow("CCPP in equilibrium")
         << treatment::Tendencies{B, B, B, B, C, B}

@@ -107,7 +107,8 @@ void ReadingsPanel::showOutcome(const treatment::Outcome &outcome)
                       const treatment::ClassicTexts &classic) {
         const treatment::Verdict v
             = shown ? treatment::verdictOf(readings, classic) : treatment::Verdict{};
-        treatment::showText(label, v.line);
+        // The reason behind the line is a point of the pointer away.
+        treatment::showText(label, v.why.isEmpty() ? v.line : v.line + tr(" (Why?)"));
         label->setToolTip(v.why);
         label->setAccessibleDescription(v.why);
         label->setCursor(v.why.isEmpty() ? Qt::ArrowCursor : Qt::WhatsThisCursor);

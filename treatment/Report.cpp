@@ -105,12 +105,23 @@ void writeReport(QIODevice &device, const Case &c, const Outcome &outcome,
     y += lineHeight / 2;
 
     // The tables: the first row of each section is its heading.
-    static constexpr double columns[] = {0, 0.25, 0.41, 0.62, 0.78, 1};
+    static constexpr double columns[] = {0, 0.27, 0.39, 0.62, 0.74, 1};
     for (const TableSection &section : tableOf(c, outcome, false)) {
         drawRow(section.heading, columns, true);
         for (const QStringList &row : section.rows)
             drawRow(row, columns, false);
         y += lineHeight / 2;
+    }
+
+    // Why the indices may read otherwise than the overall line.
+    Verdict verdict;
+    if (outcome.sample.water && outcome.sample.classic.ok())
+        verdict = verdictOf(outcome.sample.readings, outcome.sample.classic);
+    if (verdict.why.isEmpty() && outcome.dosed() && outcome.afterClassic.ok())
+        verdict = verdictOf(outcome.afterReadings, outcome.afterClassic);
+    if (!verdict.why.isEmpty()) {
+        static constexpr double whole[] = {0, 1};
+        drawRow({verdict.why}, whole, false);
     }
 
     // The chart fills what is left of the page, up to two thirds of its width tall.

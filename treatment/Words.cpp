@@ -168,8 +168,8 @@ Verdict verdictOf(const Tendencies &tendencies)
         return verdict;
     }
     verdict.line += others.size() == 1
-                        ? QObject::tr("; %1 reads otherwise (why?).").arg(others.front())
-                        : QObject::tr("; %1 and %2 read otherwise (why?).")
+                        ? QObject::tr("; %1 reads otherwise.").arg(others.front())
+                        : QObject::tr("; %1 and %2 read otherwise.")
                               .arg(others.first(others.size() - 1).join(u", "_s), others.back());
     verdict.why = QObject::tr(
         "The indices answer different questions. SI (SM) and the CCPP (Standard Methods 2330) "
