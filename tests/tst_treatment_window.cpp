@@ -15,6 +15,7 @@
 #endif
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "tests/Samples.h"
 #include "treatment/Case.h"
 #include "treatment/CommandLine.h"
+#include "treatment/SamplePanel.h"
 #include "treatment/TemperatureChart.h"
 #include "treatment/TreatmentWindow.h"
 #include "treatment/Words.h"
@@ -69,6 +71,8 @@ private slots:
     void doseSaysWhyEmpty_data();
     void doseSaysWhyEmpty();
     void conductivityNeedsItsFactor();
+    void caseWithoutWidgets();
+    void samplePanelTwice();
     void doseAndWaterAfter();
     void productEditable();
     void refusedTarget();
@@ -616,6 +620,73 @@ void TestTreatmentWindow::conductivityNeedsItsFactor()
     chooseUnit(2, "mg/L");
     QCOMPARE(label->text().remove(u'&'), u"TDS"_s);
     QVERIFY(!factor->isVisible());
+}
+
+void TestTreatmentWindow::caseWithoutWidgets()
+{
+    // The case alone, as the panels fill it: read in its units, dosed and
+    // judged with no window. 77 °F is 25 °C, 0.5 g/L is 500 mg/L, 48 mg/L as
+    // Ca is 48 × 100.0869/40.078 and 2.5 meq/L is 2.5 × 50.04345 mg/L as
+    // CaCO3.
+    treatment::Case c;
+    c.sample.texts = {u"77"_s, u"7.5"_s, u"0.5"_s, u"48"_s, u"2.5"_s};
+    auto unitIndex = [](int input, const char *name) {
+        const std::vector<const calc::Unit *> &units = treatment::unitsFor(input);
+        for (std::size_t i = 0; i < units.size(); ++i)
+            if (QByteArray(units[i]->name) == name)
+                return int(i);
+        return -1;
+    };
+    c.sample.units = {unitIndex(0, "°F"), 0, unitIndex(2, "g/L"), unitIndex(3, "mg/L as Ca"),
+                      unitIndex(4, "meq/L")};
+    treatment::Outcome outcome = treatment::evaluate(c, QLocale::c());
+    QVERIFY(outcome.sample.water);
+    const calc::Measurements m = outcome.sample.water->measurements();
+    const double want[] = {25, 7.5, 500, 48 * 100.0869 / 40.078, 2.5 * 50.04345};
+    const double got[] = {m.celsius, m.pH, m.tds, m.calcium, m.alkalinity};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(std::abs(got[i] - want[i]) < 1e-4 * want[i], qPrintable(QString::number(got[i])));
+    QVERIFY(outcome.blocked.isEmpty());
+    QCOMPARE(outcome.noDose, u"No dose: choose a chemical to dose to a target."_s);
+
+    // Caustic soda to pH 8.5: the water after it has that pH.
+    c.dose.chemical = 0;
+    c.dose.quantity = dosing::Quantity::Ph;
+    c.dose.target = u"8.5"_s;
+    c.dose.flow = u"250"_s;
+    outcome = treatment::evaluate(c, QLocale::c());
+    QVERIFY(outcome.dosed());
+    QVERIFY(std::abs(outcome.afterReadings.measurements.pH - 8.5) < 1e-6);
+    QCOMPARE(outcome.flow, 250.0);
+    // A flow out of bounds blocks the copy and the report, and says why.
+    c.dose.flow = u"1e30"_s;
+    outcome = treatment::evaluate(c, QLocale::c());
+    QVERIFY(!outcome.flow);
+    QVERIFY2(outcome.blocked.startsWith(u"Mend the flow first"_s), qPrintable(outcome.blocked));
+}
+
+void TestTreatmentWindow::samplePanelTwice()
+{
+    // Two waters in one window: each panel names its controls apart and
+    // says only of its own changes.
+    QWidget window;
+    auto *first = new SamplePanel(u"First water"_s, QString(), &window);
+    auto *second = new SamplePanel(u"Second water"_s, u"second"_s, &window);
+    QSignalSpy firstChanged(first, &SamplePanel::changed);
+    QSignalSpy secondChanged(second, &SamplePanel::changed);
+    auto *box = window.findChild<QLineEdit *>(u"secondinput2"_s);
+    QVERIFY(box && box != window.findChild<QLineEdit *>(u"input2"_s));
+    QTest::keyClicks(box, u"7.2"_s);
+    QCOMPARE(firstChanged.count(), 0);
+    QCOMPARE(secondChanged.count(), 3);
+    QCOMPARE(second->entry().texts[1], u"7.2"_s);
+    QCOMPARE(first->entry().texts[1], QString());
+    // Filled from a case, it says nothing: the case is what it shows.
+    treatment::SampleEntry entry;
+    entry.texts = {u"25"_s, u"7.5"_s, u"500"_s, u"200"_s, u"150"_s};
+    first->setEntry(entry);
+    QCOMPARE(firstChanged.count(), 0);
+    QCOMPARE(first->entry().texts, entry.texts);
 }
 
 void TestTreatmentWindow::doseAndWaterAfter()

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "runtime/Version.h"
+#include "shell/Application.h"
 #include "treatment/TreatmentWindow.h"
 #include "ui/Project.h"
 
@@ -12,11 +13,12 @@ namespace treatment {
 
 int run(const StartOptions &options)
 {
+    // Its settings under the organization's name, apart from the main
+    // window's.
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationName(QStringLiteral("Corvane Treatment"));
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_TEXT));
-    QApplication::setDesktopFileName(QStringLiteral("org.corvane.Treatment"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    shell::setUpApplication(QStringLiteral(CORVANE_VERSION_TEXT),
+                            QStringLiteral("Corvane Treatment"),
+                            QStringLiteral("org.corvane.Treatment"));
 
     // On the heap: in a browser exec() does not return, and the stack it
     // was called from is taken back for other calls while the window lives.
