@@ -1411,8 +1411,9 @@ void TestTreatmentWindow::fitsSmallScreen()
         if (!box->isVisible())
             continue;
         const int digits = box->fontMetrics().horizontalAdvance(u"0000"_s);
-        QVERIFY2(box->width() > digits && box->height() >= box->sizeHint().height(),
-                 qPrintable(box->objectName()));
+        // (Once the layout has settled after the resize.)
+        QTRY_VERIFY2(box->width() > digits && box->height() >= box->sizeHint().height(),
+                     qPrintable(box->objectName()));
     }
     // Each reading's words show whole.
     for (QLabel *words : m_window->findChildren<QLabel *>())
@@ -1423,15 +1424,15 @@ void TestTreatmentWindow::fitsSmallScreen()
     // Kept as pictures of the window for the docs.
     const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
     const bool twice = qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2;
-    if (folder.isEmpty() || (twice && !whole))
+    if (folder.isEmpty())
         return;
     if (!whole) {
         // The small screen as it shows, scrolled to the top.
-        m_window->grab().save(
-            folder
-            + u"/treatment-window-%1.png"_s.arg(QString::fromUtf8(QTest::currentDataTag()))
-                  .replace(u"×"_s, u"x"_s)
-                  .replace(u' ', u'-'));
+        const QString name = QString::fromUtf8(QTest::currentDataTag())
+                                 .replace(u"×"_s, u"x"_s)
+                                 .replace(u' ', u'-');
+        m_window->grab().save(folder + u"/treatment-window-"_s + name
+                              + (twice ? u"@2x.png"_s : u".png"_s));
         return;
     }
     m_window->resize(1300, 760);
