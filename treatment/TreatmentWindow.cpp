@@ -488,7 +488,7 @@ QSize TreatmentWindow::sizeHint() const
     // content asks for more.
     ensurePolished();
     const auto *content = findChild<QWidget *>(u"content"_s);
-    QSize size = content->sizeHint().expandedTo(QSize(1300, 760))
+    QSize size = content->sizeHint().expandedTo(QSize(1300, 740))
                  + QSize(0, menuBar()->sizeHint().height());
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableSize());
@@ -532,7 +532,12 @@ bool TreatmentWindow::readSettings()
     m_case.sample = m_sample->entry();
     m_case.dose = m_dose->entry();
     showOutcome();
+#ifdef Q_OS_WASM
+    // In a page the window fills the page.
+    return false;
+#else
     return restoreGeometry(settings.value(u"window/geometry"_s).toByteArray());
+#endif
 }
 
 void TreatmentWindow::writeSettings() const
