@@ -43,6 +43,8 @@ SamplePanel::SamplePanel(const QString &title, const QString &prefix, QWidget *p
             unitLabel->hide();
             for (const calc::Unit *unit : units)
                 r.unit->addItem(QString::fromUtf8(unit->name));
+            r.unit->setToolTip(tr("The unit the number in the box is in: choosing another keeps "
+                                  "the number and reads it in that unit."));
             grid->addWidget(r.unit, row, 2);
             // The unit says what the typed number means: the text stays,
             // read in the unit chosen.
