@@ -5,6 +5,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +89,7 @@ private slots:
     void chartZeroOnOneRow_data();
     void chartZeroOnOneRow();
     void reportIsOnePage();
+    void reportAsksForWorkOrder();
     void reportFailureReported();
     void outputsWaitForValidBoxes_data();
     void outputsWaitForValidBoxes();
@@ -1011,6 +1015,29 @@ void TestTreatmentWindow::reportIsOnePage()
           u"Version"_s})
         QVERIFY2(flat.contains(expected), qPrintable(expected + u" missing in:\n"_s + content));
 #endif
+}
+
+void TestTreatmentWindow::reportAsksForWorkOrder()
+{
+    // Save report… asks for the work order first, filled with the last one,
+    // then where to save; the work order is kept for the next report.
+    m_window->setSample(Soft);
+    m_window->setWorkOrder({u"Site A"_s, u"S-1"_s, QString(), u"R. Okafor"_s, QString()});
+    QTest::mouseClick(m_window->findChild<QPushButton *>(u"saveButton"_s), Qt::LeftButton);
+    auto *dialog = m_window->findChild<QDialog *>(u"workOrderDialog"_s);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>(u"analyst"_s)->text(), u"R. Okafor"_s);
+    auto *site = dialog->findChild<QLineEdit *>(u"site"_s);
+    site->setText(u"Site B"_s);
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+    QCOMPARE(m_window->currentCase().order.site, u"Site B"_s);
+    QFileDialog *files = nullptr;
+    QTRY_VERIFY((files = m_window->findChild<QFileDialog *>()) != nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work-order.pdf"_s);
+    files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+    QVERIFY(QFile::exists(path));
 }
 
 void TestTreatmentWindow::reportFailureReported()
