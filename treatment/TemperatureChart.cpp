@@ -166,23 +166,6 @@ QSize TemperatureChart::minimumSizeHint() const
     return {320, 180};
 }
 
-std::vector<TemperatureChart::Point> TemperatureChart::pointsOf(const calc::Water &water)
-{
-    std::vector<Point> points;
-    for (double t = FirstCelsius; t <= LastCelsius + 1e-9; t += Step) {
-        Point point{t, NAN, NAN, NAN};
-        const calc::WaterResult there = calc::atTemperature(water, t);
-        if (there.ok()) {
-            const calc::Readings readings = calc::readingsOf(there.water);
-            point.langelier = readings.classic.langelier;
-            point.saturationIndex = readings.standard.saturationIndex;
-            point.ccpp = readings.standard.ccpp;
-        }
-        points.push_back(point);
-    }
-    return points;
-}
-
 void TemperatureChart::setWaters(const std::optional<calc::Water> &sample,
                                  const std::optional<calc::Water> &after, const QString &afterName,
                                  const calc::Unit &unit)
@@ -201,9 +184,9 @@ void TemperatureChart::setWaters(const std::optional<calc::Water> &sample,
                           && m_cachedSample->alkalinity == m.alkalinity;
         if (!same) {
             m_cachedSample = m;
-            m_cachedSamplePoints = pointsOf(*sample);
+            m_cachedSamplePoints = treatment::overTemperature(*sample);
         }
-        m_points = after ? pointsOf(*after) : m_cachedSamplePoints;
+        m_points = after ? treatment::overTemperature(*after) : m_cachedSamplePoints;
         if (after)
             m_samplePoints = m_cachedSamplePoints;
     }

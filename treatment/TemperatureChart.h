@@ -7,6 +7,7 @@
 
 #include "calc/Units.h"
 #include "calc/Water.h"
+#include "treatment/OverTemperature.h"
 
 // Langelier, SI (SM) and CCPP of a water, closed, from 0 to 90 °C, drawn
 // with QPainter: the indices on the left axis, the CCPP in mg/L on the
@@ -19,17 +20,11 @@ class TemperatureChart : public QWidget
     Q_OBJECT
 
 public:
-    struct Point
-    {
-        double celsius;
-        double langelier; // NaN where the water has none there
-        double saturationIndex;
-        double ccpp;
-    };
+    using Point = treatment::TemperaturePoint;
 
-    static constexpr double FirstCelsius = 0;
-    static constexpr double LastCelsius = 90;
-    static constexpr double Step = 1;
+    static constexpr double FirstCelsius = treatment::FirstCelsius;
+    static constexpr double LastCelsius = treatment::LastCelsius;
+    static constexpr double Step = treatment::CelsiusStep;
 
     // One vertical axis: its ends, on whole steps of its tick step.
     struct Axis
@@ -96,7 +91,6 @@ private:
     };
     Layout paintInto(QPainter &painter, const QRectF &area, std::optional<double> pointer) const;
 
-    static std::vector<Point> pointsOf(const calc::Water &water);
     double shownTemperature(double celsius) const;
 
     std::vector<Point> m_points;
