@@ -13,7 +13,8 @@ from atspi_client import application, wait_for, walk
 CONTROLS = {
     pyatspi.ROLE_TEXT: [
         "Temperature", "pH", "TDS", "TDS factor", "Calcium hardness", "M-alkalinity",
-        "Target value", "Flow in cubic metres per hour",
+        "Target value", "Flow in cubic metres per hour", "Product strength in percent",
+        "Product density in kg/L",
     ],
     # A list's name is its value on Linux; it is known by its label.
     pyatspi.ROLE_COMBO_BOX: [
@@ -24,10 +25,10 @@ CONTROLS = {
 }
 
 # What the window shows for the worked example, 25 °C, pH 7.5, TDS 500,
-# hardness 200, alkalinity 150: the classic Langelier index to the last
-# digit, and the Standard Methods readings as the help page's table has them.
+# hardness 200, alkalinity 150: the classic Langelier index to two decimals,
+# and the Standard Methods readings as the help page's table has them.
 READINGS = {
-    "Langelier, sample": "0.0189416389665302",
+    "Langelier, sample": "0.02",
     "SI (SM), sample": "0.18",
     "CCPP, sample": "6.6",
     "AI, sample": "11.98",

@@ -1,5 +1,7 @@
 #include "treatment/CommandLine.h"
 
+#include <QCommandLineParser>
+
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -24,64 +26,63 @@ QString usage()
 StartOptions parseCommandLine(const QStringList &arguments)
 {
     StartOptions options;
-    QString dose, target;
-    bool sampleGiven = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        auto value = [&](const QString &name, QString &into) {
-            if (argument.startsWith(name + u'=')) {
-                into = argument.mid(name.size() + 1);
-                return true;
-            }
-            if (argument != name)
-                return false;
-            if (i + 1 >= arguments.size()) {
-                options.error = u"%1 needs a value"_s.arg(name);
-                return true;
-            }
-            into = arguments[++i];
-            return true;
-        };
-        QString sample;
-        if (argument == u"--help"_s || argument == u"-h"_s) {
-            options.help = true;
-        } else if (argument == u"--version"_s) {
-            options.version = true;
-        } else if (value(u"--sample"_s, sample)) {
-            sampleGiven = true;
-            const QStringList parts = sample.split(u',');
-            if (parts.size() != 5) {
-                options.error = u"--sample takes five numbers separated by commas, "
-                                "T,pH,TDS,Ca,Alk; \"%1\" has %2"_s.arg(sample)
-                                    .arg(parts.size());
-                break;
-            }
-            double v[5];
-            for (int p = 0; p < 5; ++p) {
-                try {
-                    v[p] = runtime::Num(parts[p]);
-                } catch (const runtime::RunTimeError &) {
-                    options.error = u"--sample: \"%1\" is not a number"_s.arg(parts[p].trimmed());
-                    break;
-                }
-            }
-            if (!options.error.isEmpty())
-                break;
-            options.sample = calc::Measurements{v[0], v[1], v[2], v[3], v[4]};
-        } else if (value(u"--dose"_s, dose) || value(u"--target"_s, target)) {
-        } else {
-            options.error = u"unknown argument \"%1\""_s.arg(argument);
-        }
-        if (!options.error.isEmpty())
-            break;
-    }
-    if (!options.error.isEmpty())
+    QCommandLineParser parser;
+    const QCommandLineOption sampleOption(u"sample"_s, QString(), u"T,pH,TDS,Ca,Alk"_s);
+    const QCommandLineOption doseOption(u"dose"_s, QString(), u"CHEMICAL"_s);
+    const QCommandLineOption targetOption(u"target"_s, QString(), u"QUANTITY=VALUE"_s);
+    const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s});
+    const QCommandLineOption versionOption(u"version"_s);
+    parser.addOptions({sampleOption, doseOption, targetOption, helpOption, versionOption});
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
         return options;
+    }
+    options.help = parser.isSet(helpOption);
+    options.version = parser.isSet(versionOption);
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error = u"unknown argument \"%1\""_s.arg(parser.positionalArguments().front());
+        return options;
+    }
+    // An option given twice would leave one of its values unread.
+    for (const QCommandLineOption *option : {&sampleOption, &doseOption, &targetOption})
+        if (parser.values(*option).size() > 1) {
+            options.error = u"--%1 is given twice: give it once"_s.arg(option->names().front());
+            return options;
+        }
+    for (const QCommandLineOption *option : {&sampleOption, &doseOption, &targetOption})
+        if (parser.isSet(*option) && parser.value(*option).trimmed().isEmpty()) {
+            options.error
+                = u"--%1 needs a value, %2"_s.arg(option->names().front(), option->valueName());
+            return options;
+        }
+    const QString dose = parser.value(doseOption);
+    const QString target = parser.value(targetOption);
+    if (parser.isSet(sampleOption)) {
+        const QString sample = parser.value(sampleOption);
+        const QStringList parts = sample.split(u',');
+        if (parts.size() != 5) {
+            options.error = u"--sample takes five numbers separated by commas, "
+                            "T,pH,TDS,Ca,Alk; \"%1\" has %2"_s.arg(sample)
+                                .arg(parts.size());
+            return options;
+        }
+        double v[5];
+        for (int p = 0; p < 5; ++p) {
+            try {
+                v[p] = runtime::Num(parts[p]);
+            } catch (const runtime::RunTimeError &) {
+                options.error = u"--sample: \"%1\" is not a number"_s.arg(parts[p].trimmed());
+                return options;
+            }
+        }
+        options.sample = calc::Measurements{v[0], v[1], v[2], v[3], v[4]};
+    }
     if (dose.isEmpty() != target.isEmpty()) {
         options.error = u"--dose and --target go together"_s;
         return options;
     }
-    if (!dose.isEmpty() && !sampleGiven) {
+    if (!dose.isEmpty() && !options.sample) {
         options.error = u"--dose needs a --sample to dose"_s;
         return options;
     }

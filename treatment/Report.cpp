@@ -1,19 +1,23 @@
 #include "treatment/Report.h"
 
+#include <span>
+
 #include <QDateTime>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "treatment/Table.h"
 #include "treatment/TemperatureChart.h"
+#include "treatment/Words.h"
 
 using namespace Qt::StringLiterals;
 
 namespace treatment {
 
-void writeReport(QIODevice &device, const QStringList &tableRows, const TemperatureChart &chart,
-                 const QString &version)
+void writeReport(QIODevice &device, const Case &c, const Outcome &outcome,
+                 const TemperatureChart &chart, const QString &version)
 {
     QPdfWriter pdf(&device);
     pdf.setTitle(QObject::tr("Corvane Treatment report"));
@@ -46,44 +50,82 @@ void writeReport(QIODevice &device, const QStringList &tableRows, const Temperat
                      Qt::AlignRight | Qt::AlignVCenter, stamp);
     y += headingMetrics.height() * 1.5;
 
-    // The table, its first title line left out: the heading says it. A row
-    // whose first cell names a section is set in bold.
     const double lineHeight = metrics.height() * 1.25;
-    const double columns[] = {0, 0.25, 0.41, 0.62, 0.78, 1};
-    auto cellRect = [&](qsizetype c, double top, double height) {
-        const double left = page.left() + columns[c] * page.width();
-        const double right = page.left() + columns[c + 1] * page.width();
-        return QRectF(left, top, right - left - 6, height);
-    };
     constexpr int Flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    for (qsizetype i = 1; i < tableRows.size(); ++i) {
-        const QStringList cells = tableRows[i].split(u'\t');
-        if (tableRows[i].isEmpty()) {
-            y += lineHeight / 2;
-            continue;
-        }
-        const bool title = cells.front() == u"Sample"_s || cells.front() == u"Reading"_s;
+    // A row of cells at the given fractions of the width; as tall as its
+    // tallest cell, a long one wrapping within its column.
+    auto drawRow = [&](const QStringList &cells, std::span<const double> columns, bool title) {
         painter.setFont(title ? bold : body);
-        // A long reading wraps within its column; the row is as tall as its
-        // tallest cell.
+        auto cellRect = [&](qsizetype i, double top, double height) {
+            const double left = page.left() + columns[std::size_t(i)] * page.width();
+            const double right = page.left() + columns[std::size_t(i) + 1] * page.width();
+            return QRectF(left, top, right - left - 6, height);
+        };
+        const qsizetype count = std::min<qsizetype>(cells.size(), qsizetype(columns.size()) - 1);
         double height = lineHeight;
-        for (qsizetype c = 0; c < cells.size() && c < 5; ++c)
+        for (qsizetype i = 0; i < count; ++i)
             height = std::max(height,
-                              painter.boundingRect(cellRect(c, y, 1e4), Flags, cells[c]).height()
+                              painter.boundingRect(cellRect(i, y, 1e4), Flags, cells[i]).height()
                                   + lineHeight - metrics.height());
-        for (qsizetype c = 0; c < cells.size() && c < 5; ++c)
-            painter.drawText(cellRect(c, y + (lineHeight - metrics.height()) / 2, height), Flags,
-                             cells[c]);
+        for (qsizetype i = 0; i < count; ++i)
+            painter.drawText(cellRect(i, y + (lineHeight - metrics.height()) / 2, height), Flags,
+                             cells[i]);
         if (title) {
             painter.setPen(QPen(Qt::gray, 0.5));
             painter.drawLine(QPointF(page.left(), y + height), QPointF(page.right(), y + height));
             painter.setPen(Qt::black);
         }
         y += height;
+    };
+
+    // The work order.
+    static constexpr double orderColumns[] = {0, 0.14, 0.5, 0.64, 1};
+    const WorkOrder &order = c.order;
+    drawRow({QObject::tr("Site"), order.site, QObject::tr("Sample ID"), order.sampleId},
+            orderColumns, false);
+    drawRow({QObject::tr("Date sampled"), order.dateSampled, QObject::tr("Analyst"), order.analyst},
+            orderColumns, false);
+    if (!order.notes.trimmed().isEmpty()) {
+        static constexpr double notesColumns[] = {0, 0.14, 1};
+        drawRow({QObject::tr("Notes"), order.notes.trimmed()}, notesColumns, false);
+    }
+    y += lineHeight / 2;
+
+    // The dose in a sentence, or why there is none.
+    QString doseLine = outcome.noDose;
+    if (outcome.dosed())
+        doseLine = workSentence(*outcome.dose, outcome.flow, outcome.product);
+    else if (outcome.dose)
+        doseLine = QObject::tr("No dose: %1.")
+                       .arg(QString::fromStdString(calc::dosing::reasonText(*outcome.dose)));
+    {
+        static constexpr double whole[] = {0, 1};
+        drawRow({doseLine}, whole, true);
+    }
+    y += lineHeight / 2;
+
+    // The tables: the first row of each section is its heading.
+    static constexpr double columns[] = {0, 0.27, 0.39, 0.62, 0.74, 1};
+    for (const TableSection &section : tableOf(c, outcome, false)) {
+        drawRow(section.heading, columns, true);
+        for (const QStringList &row : section.rows)
+            drawRow(row, columns, false);
+        y += lineHeight / 2;
+    }
+
+    // Why the indices may read otherwise than the overall line.
+    Verdict verdict;
+    if (outcome.sample.water && outcome.sample.classic.ok())
+        verdict = verdictOf(outcome.sample.readings, outcome.sample.classic);
+    if (verdict.why.isEmpty() && outcome.dosed() && outcome.afterClassic.ok())
+        verdict = verdictOf(outcome.afterReadings, outcome.afterClassic);
+    if (!verdict.why.isEmpty()) {
+        static constexpr double whole[] = {0, 1};
+        drawRow({verdict.why}, whole, false);
     }
 
     // The chart fills what is left of the page, up to two thirds of its width tall.
-    y += lineHeight;
+    y += lineHeight / 2;
     painter.setFont(body);
     const double height = std::min(page.bottom() - y, page.width() * 0.62);
     if (height > 100)

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+#include "treatment/Case.h"
 
 class QIODevice;
 class TemperatureChart;
 
-// The one-page PDF report of the window: its table (the rows of "Copy as
-// table", tab-separated), the chart, the program's version and the date.
+// The one-page PDF report of a case for a work order: who, where and when,
+// the dose in a sentence, the inputs with their units, the readings of
+// both waters with their bands, the chart, the program's version and the
+// date it was written.
 namespace treatment {
 
-void writeReport(QIODevice &device, const QStringList &tableRows, const TemperatureChart &chart,
-                 const QString &version);
+void writeReport(QIODevice &device, const Case &c, const Outcome &outcome,
+                 const TemperatureChart &chart, const QString &version);
 
 } // namespace treatment

@@ -83,6 +83,11 @@ const Curve Curves[] = {
     {"CCPP, mg/L", QColor(0x2e, 0x7d, 0x32), Qt::DotLine, &TemperatureChart::Point::ccpp, true},
 };
 
+QString temperatureUnitName(const calc::Unit *unit)
+{
+    return unit ? QString::fromUtf8(unit->name) : u"°C"_s;
+}
+
 QString curveName(const Curve &curve)
 {
     return TemperatureChart::tr(curve.name)
@@ -101,6 +106,8 @@ TemperatureChart::Axes TemperatureChart::axesFor(const std::vector<Point> &point
         }
     };
     for (const Point &p : points) {
+        if (std::isnan(p.celsius))
+            continue;
         take(indices, p.langelier);
         take(indices, p.saturationIndex);
         take(ccpps, p.ccpp);
@@ -131,7 +138,7 @@ TemperatureChart::Axes TemperatureChart::axesFor(const std::vector<Point> &point
             };
             const double score = fill(indices, l) + fill(ccpps, r) - 0.05 * std::abs(steps - 5)
                                  - quarter(l) - quarter(r) - std::max(0, steps - mostSteps)
-                                 - std::max(0, 2 - steps);
+                                 - std::max(0, std::min(FewestSteps, mostSteps) - steps);
             if (score > bestScore) {
                 bestScore = score;
                 best = {{-below * l, above * l, l}, {-below * r, above * r, r}};
@@ -159,31 +166,69 @@ QSize TemperatureChart::minimumSizeHint() const
     return {320, 180};
 }
 
-void TemperatureChart::setWater(const std::optional<calc::Water> &water, const QString &caption)
+void TemperatureChart::setWaters(const std::optional<calc::Water> &sample,
+                                 const std::optional<calc::Water> &after, const QString &afterName,
+                                 const calc::Unit &unit)
 {
     m_points.clear();
+    m_samplePoints.clear();
     m_sampleCelsius.reset();
-    m_caption = caption;
-    if (water) {
-        m_sampleCelsius = water->celsius;
-        for (double t = FirstCelsius; t <= LastCelsius + 1e-9; t += Step) {
-            Point point{t, NAN, NAN, NAN};
-            const calc::WaterResult there = calc::atTemperature(*water, t);
-            if (there.ok()) {
-                const calc::Readings readings = calc::readingsOf(there.water);
-                point.langelier = readings.classic.langelier;
-                point.saturationIndex = readings.standard.saturationIndex;
-                point.ccpp = readings.standard.ccpp;
-            }
-            m_points.push_back(point);
+    m_unit = &unit;
+    if (sample) {
+        m_sampleCelsius = sample->celsius;
+        // The sample's curves stay while only the dose changes.
+        const calc::Measurements m = sample->measurements();
+        const bool same = m_cachedSample && m_cachedSample->celsius == m.celsius
+                          && m_cachedSample->pH == m.pH && m_cachedSample->tds == m.tds
+                          && m_cachedSample->calcium == m.calcium
+                          && m_cachedSample->alkalinity == m.alkalinity;
+        if (!same) {
+            m_cachedSample = m;
+            m_cachedSamplePoints = treatment::overTemperature(*sample);
         }
+        m_points = after ? treatment::overTemperature(*after) : m_cachedSamplePoints;
+        if (after)
+            m_samplePoints = m_cachedSamplePoints;
     }
+    m_caption = !sample ? tr("No sample")
+                : after ? tr("%1, over the sample (pale)").arg(afterName)
+                        : tr("The sample");
     QStringList summary;
     for (const Point &p : m_points)
         if (p.celsius == 25 || p.celsius == 60)
             summary << pointerText(p.celsius);
     setAccessibleDescription(m_caption + u". "_s + summary.join(u"; "_s));
     update();
+}
+
+double TemperatureChart::shownTemperature(double celsius) const
+{
+    if (!m_unit)
+        return celsius;
+    // The conversions are straight lines: two points give the way back.
+    const double zero = calc::toCalculationUnit(*m_unit, 0, 0);
+    const double slope = calc::toCalculationUnit(*m_unit, 1, 0) - zero;
+    return (celsius - zero) / slope;
+}
+
+std::vector<std::pair<double, QString>> TemperatureChart::temperatureTicks() const
+{
+    // Round values of the unit shown, every 10 or 20 of it.
+    const double low = shownTemperature(FirstCelsius);
+    const double high = shownTemperature(LastCelsius);
+    const double step = (high - low) > 120 ? 20 : 10;
+    std::vector<std::pair<double, QString>> ticks;
+    for (double v = std::ceil(low / step - 1e-9) * step; v <= high + 1e-9; v += step) {
+        const double celsius
+            = FirstCelsius + (v - low) / (high - low) * (LastCelsius - FirstCelsius);
+        ticks.emplace_back(celsius, QString::number(v, 'f', 0));
+    }
+    return ticks;
+}
+
+QString TemperatureChart::hoverText() const
+{
+    return m_pointer ? pointerText(*m_pointer) : QString();
 }
 
 std::optional<TemperatureChart::Point> TemperatureChart::pointAt(double celsius) const
@@ -199,8 +244,10 @@ QString TemperatureChart::pointerText(double celsius) const
     const std::optional<Point> p = pointAt(celsius);
     if (!p)
         return {};
-    return tr("%1 °C: Langelier %2, SI (SM) %3, CCPP %4 mg/L")
-        .arg(QString::number(p->celsius, 'f', 0), valueText(p->langelier, 2),
+    return tr("%1 %2: Langelier %3, SI (SM) %4, CCPP %5 mg/L")
+        .arg(QString::number(shownTemperature(p->celsius), 'f',
+                             m_unit && m_unit->kind == calc::Unit::Kind::Kelvin ? 2 : 0),
+             temperatureUnitName(m_unit), valueText(p->langelier, 2),
              valueText(p->saturationIndex, 2), valueText(p->ccpp, 1));
 }
 
@@ -236,8 +283,9 @@ TemperatureChart::Layout TemperatureChart::paintInto(QPainter &painter, const QR
     // The caption above, the legend below, the axes' numbers on either side.
     const QRectF captionRect(area.left(), area.top(), area.width(), line * 1.3);
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, m_caption);
-    const double left = area.left() + fm.horizontalAdvance(u"\u22120.00"_s) + line;
-    const double right = area.right() - fm.horizontalAdvance(u"\u2212000"_s) - line;
+    // Room for the ticks' numbers and, turned upright, the axes' titles.
+    const double left = area.left() + fm.horizontalAdvance(u"\u22120.00"_s) + line * 2.2;
+    const double right = area.right() - fm.horizontalAdvance(u"\u2212000"_s) - line * 2.2;
     const double top = captionRect.bottom() + line * 0.5;
     const double bottom = area.bottom() - line * 2.4;
     const QRectF plot(QPointF(left, top), QPointF(right, bottom));
@@ -252,9 +300,12 @@ TemperatureChart::Layout TemperatureChart::paintInto(QPainter &painter, const QR
         return {plot, {}};
     }
 
-    // As many steps as leave a line and a half between two ticks' numbers.
+    // As many steps as leave a line and a half between two ticks' numbers,
+    // for both waters.
+    std::vector<Point> both = m_points;
+    both.insert(both.end(), m_samplePoints.begin(), m_samplePoints.end());
     const Axes axes
-        = axesFor(m_points, std::clamp(static_cast<int>(plot.height() / (line * 1.5)), 2, 8));
+        = axesFor(both, std::clamp(static_cast<int>(plot.height() / (line * 1.5)), 2, 8));
     auto x = [&](double celsius) {
         return plot.left() + (celsius - FirstCelsius) / (LastCelsius - FirstCelsius) * plot.width();
     };
@@ -276,22 +327,35 @@ TemperatureChart::Layout TemperatureChart::paintInto(QPainter &painter, const QR
         painter.drawText(QRectF(right + line / 3, yy - line / 2, area.right() - right, line),
                          Qt::AlignLeft | Qt::AlignVCenter, tickText(r, axes.right.step));
     }
-    for (double t = FirstCelsius; t <= LastCelsius; t += 10) {
+    for (const auto &[t, text] : temperatureTicks()) {
         const double xx = x(t);
         painter.drawLine(QPointF(xx, plot.bottom()), QPointF(xx, plot.bottom() + line / 4));
         painter.drawText(QRectF(xx - line * 2, plot.bottom() + line / 4, line * 4, line),
-                         Qt::AlignHCenter | Qt::AlignTop, QString::number(t, 'f', 0));
+                         Qt::AlignHCenter | Qt::AlignTop, text);
     }
     painter.drawText(QRectF(plot.left(), plot.bottom() + line * 1.2, plot.width(), line),
-                     Qt::AlignHCenter, tr("temperature, °C"));
+                     Qt::AlignHCenter, tr("temperature, %1").arg(temperatureUnitName(m_unit)));
+    // The axes' titles, upright beside their numbers.
+    auto upright = [&](double centreX, double angle, const QString &title) {
+        painter.save();
+        painter.translate(centreX, plot.center().y());
+        painter.rotate(angle);
+        painter.drawText(QRectF(-plot.height() / 2, -line / 2, plot.height(), line),
+                         Qt::AlignCenter, title);
+        painter.restore();
+    };
+    upright(area.left() + line * 0.6, -90, tr("Langelier, SI (SM)"));
+    upright(area.right() - line * 0.6, 90, tr("CCPP, mg/L as CaCO3"));
 
     // The sample's temperature.
     if (m_sampleCelsius) {
         const double xx = x(*m_sampleCelsius);
         painter.setPen(QPen(ink, 1.5, Qt::DashDotLine));
         painter.drawLine(QPointF(xx, plot.top()), QPointF(xx, plot.bottom()));
-        painter.drawText(QPointF(xx + 3, plot.top() + line),
-                         tr("%1 °C").arg(runtime::Str(*m_sampleCelsius)));
+        painter.drawText(
+            QPointF(xx + 3, plot.top() + line),
+            tr("%1 %2").arg(QString::number(shownTemperature(*m_sampleCelsius), 'g', 6),
+                            temperatureUnitName(m_unit)));
     }
 
     // The curves, broken where the water has no reading.
@@ -303,11 +367,11 @@ TemperatureChart::Layout TemperatureChart::paintInto(QPainter &painter, const QR
     double legendX = std::max(captionRect.left() + fm.horizontalAdvance(m_caption) + line * 2,
                               plot.right() - legendWidth + line);
     const double legendY = captionRect.center().y();
-    for (const Curve &curve : Curves) {
+    auto pathOf = [&](const std::vector<Point> &points, const Curve &curve) {
         const Axis &axis = curve.rightAxis ? axes.right : axes.left;
         QPainterPath path;
         bool drawing = false;
-        for (const Point &p : m_points) {
+        for (const Point &p : points) {
             const double v = p.*curve.member;
             if (std::isnan(v)) {
                 drawing = false;
@@ -320,9 +384,19 @@ TemperatureChart::Layout TemperatureChart::paintInto(QPainter &painter, const QR
                 path.moveTo(at);
             drawing = true;
         }
+        return path;
+    };
+    for (const Curve &curve : Curves) {
+        // The sample under the dose, pale and thinner.
+        if (!m_samplePoints.empty()) {
+            QColor pale = curve.colour;
+            pale.setAlphaF(0.4);
+            painter.setPen(QPen(pale, std::max(1.5, line / 12), curve.style, Qt::FlatCap));
+            painter.drawPath(pathOf(m_samplePoints, curve));
+        }
         const QPen pen(curve.colour, std::max(2.0, line / 8), curve.style, Qt::FlatCap);
         painter.setPen(pen);
-        painter.drawPath(path);
+        painter.drawPath(pathOf(m_points, curve));
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + line * 2, legendY));
         painter.setPen(ink);
         const QString name = curveName(curve);
@@ -361,7 +435,7 @@ void TemperatureChart::mouseMoveEvent(QMouseEvent *event)
         m_pointer = FirstCelsius + (px - plot.left()) / plot.width() * (LastCelsius - FirstCelsius);
     else
         m_pointer.reset();
-    setToolTip(m_pointer ? pointerText(*m_pointer) : QString());
+    // The values are drawn beside the pointer: no tooltip says them again.
     update();
 }
 

@@ -1,34 +1,36 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <vector>
+#include <functional>
 
 #include <QMainWindow>
 
 #include "calc/Dosing.h"
-#include "calc/Units.h"
 #include "calc/Water.h"
-#include "treatment/Classic.h"
+#include "treatment/Case.h"
 
-class QComboBox;
-class QGridLayout;
+class DosePanel;
+class QAction;
+class QGroupBox;
+class QScrollArea;
+class QIODevice;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
+class ReadingsPanel;
+class SamplePanel;
 class TemperatureChart;
 
 // Corvane Treatment: one sample in the units it was measured in, every
 // reading of it in numbers and words, a dose to a target with the water
-// after it, the readings over temperature, and a report of all of it.
+// after it, the readings over temperature, and a report of all of it. The
+// window owns the case and lays out the panels that show it; each change
+// in a panel changes the case, which is worked out again and shown.
 class TreatmentWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The five measurements, in the order of the main window's boxes.
-    static constexpr int InputCount = 5;
+    static constexpr int InputCount = treatment::InputCount;
 
     explicit TreatmentWindow(QWidget *parent = nullptr);
     ~TreatmentWindow() override;
@@ -38,83 +40,70 @@ public:
     void setSample(const calc::Measurements &sample);
     void setDose(const calc::dosing::Chemical *chemical, calc::dosing::Quantity quantity,
                  double target);
-    // Both at once, with the readings and the chart worked out once: the
-    // start on a case given on the command line.
+    // Both at once, worked out once: the start on a case given on the
+    // command line.
     void setCase(const calc::Measurements &sample, const calc::dosing::Chemical *chemical,
                  calc::dosing::Quantity quantity, double target);
+    void setWorkOrder(const treatment::WorkOrder &order);
 
-    // What the window computes from its boxes, for the report and the table.
-    struct State
-    {
-        std::optional<calc::Water> sample;            // the sample, when it has one
-        std::optional<calc::dosing::DoseResult> dose; // a dose asked for
-        treatment::ClassicTexts sampleClassic, afterClassic;
-        calc::Readings sampleReadings{}, afterReadings{};
-        std::optional<double> flow; // m³/h
-    };
-    const State &state() const { return m_state; }
+    const treatment::Case &currentCase() const { return m_case; }
+    const treatment::Outcome &outcome() const { return m_outcome; }
 
-    // The whole window as tab-separated rows, for a spreadsheet.
+    // The whole case as tab-separated rows, every digit, for a spreadsheet.
     QString tableText() const;
-    // Writes the one-page report; false, with the reason shown, when it fails.
+    // Writes the one-page report, or the table as CSV; false, with the
+    // reason shown, when it cannot.
     bool saveReportTo(const QString &path);
+    bool saveTableTo(const QString &path);
     // The status line: its last message, and a new one.
     QString statusText() const;
     void setStatus(const QString &text);
 
-    // The size to open at, within the screen's free area: the scroll area
-    // under the window would ask for a small window of its own.
+    // The size to open at, within the screen's free area.
     QSize sizeHint() const override;
 
-    // The last sample and dose, between runs.
-    void readSettings();
+    // The last case and the window's place, between runs. readSettings()
+    // says whether a place was remembered.
+    bool readSettings();
     void writeSettings() const;
 
-    // Opens the help window at the section on dosing and temperature.
     void showHelp();
     void copyTable();
+    // Asks for the work order, then where to save.
     void saveReport();
+    void saveTable();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Field;
-    struct Input;
-    struct ReadingRow;
+    enum class Arrangement { Columns, ChartInTab, AllInTabs };
+    void arrange(Arrangement arrangement);
 
-    // A number box and its sentence, the box's text read on every change.
-    Field *addField(const QString &objectName, const QString &accessibleName, const QString &name);
-    void buildSample(QGridLayout *grid);
-    void buildDose(QGridLayout *grid);
-    void buildReadings(QGridLayout *grid);
-    void fillSample(const calc::Measurements &sample);
-    void fillDose(const calc::dosing::Chemical *chemical, calc::dosing::Quantity quantity,
-                  double target);
-    void unitChanged(int input);
-    void recompute();
-    std::optional<double> readInput(int input);
-    std::optional<double> readNumber(Field &field, bool required);
-    void showReadings();
-    void showDose();
+    void changed();
+    bool saveTo(const QString &path, const QString &what,
+                const std::function<void(QIODevice &)> &write);
+    void askWhereToSave(const QString &title, const QString &filter, const QString &name,
+                        bool (TreatmentWindow::*save)(const QString &));
+    void showOutcome();
 
-    std::vector<Input> m_inputs;
-    Field *m_factor = nullptr;
-    std::vector<QWidget *> m_factorRow; // shown only for a conductivity
-    Field *m_target = nullptr;
-    Field *m_flow = nullptr;
-    QComboBox *m_chemical = nullptr;
-    QComboBox *m_quantity = nullptr;
-    QLabel *m_sampleMessage = nullptr;
-    QLabel *m_doseText = nullptr;
-    QLabel *m_feedText = nullptr;
-    QLabel *m_refusal = nullptr;
-    QLabel *m_afterHeading = nullptr;
-    std::vector<ReadingRow> m_rows;
+    SamplePanel *m_sample = nullptr;
+    DosePanel *m_dose = nullptr;
+    ReadingsPanel *m_readings = nullptr;
     TemperatureChart *m_chart = nullptr;
+    QScrollArea *m_left = nullptr;         // the sample, the dose and the buttons
+    QWidget *m_readingsPage = nullptr;     // the readings, whole
+    QScrollArea *m_readingsArea = nullptr; // around them, as a tab
+    QGroupBox *m_chartBox = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    Arrangement m_arrangement = Arrangement::Columns;
     QLabel *m_status = nullptr;
+    QLabel *m_blocked = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_save = nullptr;
+    QList<QAction *> m_outputs; // disabled while a box is invalid
     QTimer *m_rememberTimer = nullptr;
-    std::vector<std::unique_ptr<Field>> m_fields;
-    State m_state;
-    bool m_filling = false;
+    treatment::Case m_case;
+    treatment::Outcome m_outcome;
 };

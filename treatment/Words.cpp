@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include <QLocale>
 #include <QObject>
 
 #include "calc/Solutions.h"
+#include "runtime/NumberText.h"
 
 using namespace Qt::StringLiterals;
 using calc::bands::Index;
@@ -21,18 +23,51 @@ QString fromView(std::string_view text)
 
 } // namespace
 
+const std::array<ReadingInfo, ReadingRowCount> ReadingRows = {{
+    {"pH", ""},
+    {"TDS", "mg/L"},
+    {"Calcium hardness", "mg/L as CaCO3"},
+    {"M-alkalinity", "mg/L as CaCO3"},
+    {"pHs", ""},
+    {"pHeq", ""},
+    {"Ryznar", ""},
+    {"Langelier", ""},
+    {"Puckorius", ""},
+    {"AI", ""},
+    {"SI (SM)", ""},
+    {"CCPP", "mg/L as CaCO3"},
+    {"pHeq (SM)", ""},
+}};
+
+namespace {
+
+RowValue plain(double value, int decimals)
+{
+    return {fixed(value, decimals), {}, Tendency::Balanced, runtime::Str(value)};
+}
+
+} // namespace
+
 QString fixed(double value, int decimals)
 {
     if (!std::isfinite(value))
         return u"-"_s;
+    QString text = QString::number(value, 'f', decimals);
     // -0.00 reads as 0.00.
-    const double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-    return QString::number(rounded == 0 ? 0.0 : value, 'f', decimals);
+    if (text.startsWith(u'-') && text.count(u'0') == text.size() - 2)
+        text.remove(0, 1);
+    return text;
 }
 
-RowValue band(Index index, double value, QString text)
+double asShown(double value, int decimals)
 {
-    RowValue result{std::move(text), {}, Tendency::Balanced};
+    return std::isfinite(value) ? fixed(value, decimals).toDouble() : value;
+}
+
+RowValue band(Index index, double exact, int decimals)
+{
+    RowValue result{fixed(exact, decimals), {}, Tendency::Balanced, runtime::Str(exact)};
+    const double value = asShown(exact, decimals);
     if (const calc::bands::Band *b = calc::bands::bandOf(index, value)) {
         result.words = fromView(b->words);
         result.tendency = b->tendency;
@@ -51,25 +86,25 @@ RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &r,
     if (!hasWater)
         return {};
     const calc::standardMethods::Result &sm = r.standard;
-    // The classic five as the main window writes them, their bands from the
-    // same numbers as written.
+    // The classic five from the main window's own texts, every digit of
+    // which goes in the tooltip and the copy; shown to two decimals.
     auto classicRow = [&](std::size_t box, std::optional<Index> index) -> RowValue {
         if (!classic.ok())
-            return {u"-"_s, {}, Tendency::Balanced};
+            return {u"-"_s, {}, Tendency::Balanced, u"-"_s};
         const QString &text = classic.texts[box];
-        if (!index)
-            return {text, {}, Tendency::Balanced};
-        return band(*index, text.toDouble(), text);
+        RowValue value = index ? band(*index, text.toDouble(), 2) : plain(text.toDouble(), 2);
+        value.full = text;
+        return value;
     };
     switch (row) {
     case 0:
-        return {fixed(r.measurements.pH, 2), {}, Tendency::Balanced};
+        return plain(r.measurements.pH, 2);
     case 1:
-        return {fixed(r.measurements.tds, 0), {}, Tendency::Balanced};
+        return plain(r.measurements.tds, 0);
     case 2:
-        return {fixed(r.measurements.calcium, 1), {}, Tendency::Balanced};
+        return plain(r.measurements.calcium, 1);
     case 3:
-        return {fixed(r.measurements.alkalinity, 1), {}, Tendency::Balanced};
+        return plain(r.measurements.alkalinity, 1);
     case 4:
         return classicRow(0, std::nullopt);
     case 5:
@@ -81,16 +116,83 @@ RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &r,
     case 8:
         return classicRow(4, Index::Puckorius);
     case 9:
-        return band(Index::AggressiveIndex, sm.aggressiveIndex, fixed(sm.aggressiveIndex, 2));
+        return band(Index::AggressiveIndex, sm.aggressiveIndex, 2);
     case 10:
-        return band(Index::SaturationIndex, sm.saturationIndex, fixed(sm.saturationIndex, 2));
+        return band(Index::SaturationIndex, sm.saturationIndex, 2);
     case 11:
-        return band(Index::Ccpp, sm.ccpp, fixed(sm.ccpp, 1));
+        return band(Index::Ccpp, sm.ccpp, 1);
     case 12:
-        return {fixed(sm.equilibriumPh, 2), {}, Tendency::Balanced};
+        return plain(sm.equilibriumPh, 2);
     default:
         return {};
     }
+}
+
+namespace {
+
+QString tendencyWord(Tendency tendency)
+{
+    switch (tendency) {
+    case Tendency::Scaling:
+        return QObject::tr("scale-forming");
+    case Tendency::Corrosive:
+        return QObject::tr("corrosive");
+    case Tendency::Balanced:
+        break;
+    }
+    return QObject::tr("balanced");
+}
+
+} // namespace
+
+Verdict verdictOf(const Tendencies &tendencies)
+{
+    static const char *const names[]
+        = {"Ryznar", "Langelier", "Puckorius", "AI", "SI (SM)", "CCPP"};
+    // The CCPP, the amount of calcium carbonate the water would deposit or
+    // dissolve, decides; SI (SM) where it has none.
+    const std::optional<Tendency> decisive = tendencies[5] ? tendencies[5] : tendencies[4];
+    if (!decisive)
+        return {};
+    Verdict verdict;
+    verdict.tendency = *decisive;
+    QStringList others;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (tendencies[i] && *tendencies[i] != *decisive)
+            others << QString::fromLatin1(names[i]);
+    QString word = tendencyWord(*decisive);
+    word[0] = word[0].toUpper();
+    verdict.line = QObject::tr("%1, by the CCPP and SI (SM)").arg(word);
+    if (others.isEmpty()) {
+        verdict.line += QObject::tr("; the other indices agree.");
+        return verdict;
+    }
+    verdict.line += others.size() == 1
+                        ? QObject::tr("; %1 reads otherwise.").arg(others.front())
+                        : QObject::tr("; %1 and %2 read otherwise.")
+                              .arg(others.first(others.size() - 1).join(u", "_s), others.back());
+    verdict.why = QObject::tr(
+        "The indices answer different questions. SI (SM) and the CCPP (Standard Methods 2330) "
+        "take this water's ionic strength, temperature and carbonate balance, and the CCPP says "
+        "how much calcium carbonate it would deposit or dissolve: the overall line follows them. "
+        "Langelier is the same saturation by the classic calculation, and reads otherwise only "
+        "near 0. Ryznar and Puckorius are rules of thumb from cooling-water practice: Puckorius "
+        "puts a pH expected from the alkalinity in place of the measured one, so a well buffered "
+        "water reads less aggressive by it. The Aggressive Index is a quick check for "
+        "asbestos-cement pipe and leaves out the ionic strength.");
+    return verdict;
+}
+
+Verdict verdictOf(const calc::Readings &readings, const ClassicTexts &classic)
+{
+    Tendencies tendencies;
+    const std::size_t rows[] = {6, 7, 8, 9, 10, 11};
+    for (std::size_t i = 0; i < tendencies.size(); ++i) {
+        const RowValue value = rowValue(rows[i], true, readings, classic);
+        if (!value.words.isEmpty())
+            tendencies[i] = value.tendency;
+    }
+    return verdictOf(tendencies);
 }
 
 QString tendencyStyle(Tendency tendency)
@@ -115,47 +217,47 @@ QString doseSentence(const calc::dosing::DoseResult &dose)
              fixed(reached, 2), fromView(entry.unit));
 }
 
-QString feedSentence(const calc::dosing::DoseResult &dose, double flow)
+namespace {
+
+// A quantity of some size, to a sensible number of digits, grouped.
+QString amount(double value)
 {
+    const int decimals = value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
+    return QLocale::c().toString(value, 'f', decimals);
+}
+
+} // namespace
+
+QString feedSentence(const calc::dosing::DoseResult &dose, double flow,
+                     const std::optional<Product> &product)
+{
+    const Feed feed = feedOf(dose.dose, flow, product);
     const QString formula = fromView(dose.chemical->formula);
-    QString text = QObject::tr("At %1 m³/h: %2 kg/day of %3")
-                       .arg(QString::number(flow, 'g', 6),
-                            fixed(calc::solutions::kilogramsPerDay(dose.dose, flow), 2), formula);
-    if (const calc::solutions::Solution *solution
-        = calc::solutions::solutionOf(dose.chemical->formula))
-        text += QObject::tr(", or %1 L/h of %2 (%3 kg/L)")
-                    .arg(fixed(calc::solutions::litresPerHour(*solution, dose.dose, flow), 3),
-                         fromView(solution->name), QString::number(solution->density));
+    QString text = QObject::tr("At %1 m³/h: %2 kg/day of %3 (%4 kg a month)")
+                       .arg(QString::number(flow, 'g', 6), fixed(feed.kilogramsPerDay, 2), formula,
+                            amount(feed.kilogramsPerMonth));
+    if (product)
+        text += QObject::tr("; %1 L/h or %2 mL/min of %3 at %4 kg/L (%5 L a month)")
+                    .arg(fixed(feed.productLitresPerHour, 2),
+                         amount(feed.productMillilitresPerMinute), product->name,
+                         QString::number(product->density), amount(feed.productLitresPerMonth));
     return text + u'.';
 }
 
-QStringList doseLines(const std::optional<calc::dosing::DoseResult> &dose,
-                      std::optional<double> flow)
+QString workSentence(const calc::dosing::DoseResult &dose, std::optional<double> flow,
+                     const std::optional<Product> &product)
 {
-    if (!dose)
-        return {QObject::tr("Dose\tnone")};
-    if (!dose->ok()) {
-        QString reason = QString::fromStdString(calc::dosing::reasonText(*dose));
-        return {
-            QObject::tr("Dose\t%1\trefused: %2").arg(fromView(dose->chemical->formula), reason)};
-    }
-    QStringList lines;
-    lines << QObject::tr("Dose\t%1\tmg/L\t%2")
-                 .arg(fixed(dose->dose, 2), fromView(dose->chemical->formula));
-    lines << QObject::tr("Target\t%1\t%2")
-                 .arg(fixed(dose->target, 2),
-                      fromView(calc::dosing::entryOf(*dose->quantity).names.front()));
-    if (flow) {
-        lines << QObject::tr("Flow\t%1\tm³/h").arg(QString::number(*flow, 'g', 6));
-        lines << QObject::tr("Feed\t%1\tkg/day")
-                     .arg(fixed(calc::solutions::kilogramsPerDay(dose->dose, *flow), 2));
-        if (const calc::solutions::Solution *s
-            = calc::solutions::solutionOf(dose->chemical->formula))
-            lines << QObject::tr("Product\t%1\tL/h\t%2")
-                         .arg(fixed(calc::solutions::litresPerHour(*s, dose->dose, *flow), 3),
-                              fromView(s->name));
-    }
-    return lines;
+    QString text = doseSentence(dose);
+    if (!flow)
+        return text;
+    text.chop(1);
+    const Feed feed = feedOf(dose.dose, *flow, product);
+    text += QObject::tr("; at %1 m³/h, %2 kg/day")
+                .arg(QString::number(*flow, 'g', 6), fixed(feed.kilogramsPerDay, 2));
+    if (product)
+        text += QObject::tr(", %1 L/h of %2")
+                    .arg(fixed(feed.productLitresPerHour, 2), product->name);
+    return text + u'.';
 }
 
 } // namespace treatment

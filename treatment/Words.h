@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -9,42 +10,74 @@
 #include "calc/Bands.h"
 #include "calc/Dosing.h"
 #include "calc/Water.h"
+#include "treatment/Case.h"
 #include "treatment/Classic.h"
 
 // The readings of the window as text: numbers, the band each falls in, and
 // the dose in sentences. Shared by the window, its table and its report.
 namespace treatment {
 
-// A number with `decimals` decimals, "-" for none.
+// A number with `decimals` decimals, "-" for none; a value that rounds to
+// zero is written 0.00, without a sign.
 QString fixed(double value, int decimals);
+// The value as fixed() writes it, read back: what the reader sees.
+double asShown(double value, int decimals);
 
 // A row of the readings: pH, TDS, calcium, alkalinity, then pHs, pHeq,
 // Ryznar, Langelier, Puckorius as the main window shows them, then AI,
 // SI (SM), CCPP and pHeq (SM).
 inline constexpr std::size_t ReadingRowCount = 13;
 
+// Each row's name and unit, as the window, the copy and the report name it.
+struct ReadingInfo
+{
+    const char *name;
+    const char *unit; // empty for none
+};
+extern const std::array<ReadingInfo, ReadingRowCount> ReadingRows;
+
 struct RowValue
 {
-    QString text;
+    QString text;  // rounded as the row shows it
     QString words; // the band's words, or empty where there is no band
     calc::bands::Tendency tendency = calc::bands::Tendency::Balanced;
+    QString full; // every digit, for a tooltip and the copy
 };
 RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &readings,
                   const ClassicTexts &classic);
 
-// The band of a value in words, "" where the table gives none.
-RowValue band(calc::bands::Index index, double value, QString text);
+// A value with `decimals` decimals and the band of the number so written:
+// a target met reads as met. No words where the table gives none.
+RowValue band(calc::bands::Index index, double value, int decimals);
 
 // A style for a band's words: colour and a rule at the left, so that the
 // tendency shows in colour while the words alone still say it.
 QString tendencyStyle(calc::bands::Tendency tendency);
 
+// One line over the indices of a water: the tendency that SI (SM) and the
+// CCPP give it, and which indices read otherwise, with why they may.
+struct Verdict
+{
+    QString line;
+    QString why; // empty where every index agrees
+    calc::bands::Tendency tendency = calc::bands::Tendency::Balanced;
+};
+// The graded rows' tendencies as shown: Ryznar, Langelier, Puckorius, AI,
+// SI (SM), CCPP; none where a row has no band.
+using Tendencies = std::array<std::optional<calc::bands::Tendency>, 6>;
+Verdict verdictOf(const Tendencies &tendencies);
+// The same from the rows as rowValue() gives them.
+Verdict verdictOf(const calc::Readings &readings, const ClassicTexts &classic);
+
 // "12.3 mg/L of NaOH raises the Langelier index to 0.00."
 QString doseSentence(const calc::dosing::DoseResult &dose);
-// "Feed at 10 m³/h: 2.95 kg/day of NaOH; 0.16 L/h of 50 % NaOH."
-QString feedSentence(const calc::dosing::DoseResult &dose, double flow);
-// The dose as tab-separated rows for a table.
-QStringList doseLines(const std::optional<calc::dosing::DoseResult> &dose,
-                      std::optional<double> flow);
+// "At 250 m³/h: 75.83 kg/day of NaOH (2,275 kg a month); 4.16 L/h or
+// 69.3 mL/min of 50 % NaOH (2,995 L a month)."
+QString feedSentence(const calc::dosing::DoseResult &dose, double flow,
+                     const std::optional<Product> &product);
+// The dose and its feed in one sentence, for a report: "12.64 mg/L of NaOH
+// brings SI (SM) to 0.00; at 250 m³/h, 75.83 kg/day, 4.16 L/h of 50 % NaOH."
+QString workSentence(const calc::dosing::DoseResult &dose, std::optional<double> flow,
+                     const std::optional<Product> &product);
 
 } // namespace treatment

@@ -1,0 +1,384 @@
+#include "treatment/Case.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include "calc/StandardMethods.h"
+#include "runtime/NumberText.h"
+#include "runtime/RunTimeError.h"
+
+using namespace Qt::StringLiterals;
+using calc::Quantity;
+using calc::standardMethods::Refusal;
+namespace dosing = calc::dosing;
+
+namespace treatment {
+
+const std::array<InputInfo, InputCount> Inputs = {{
+    {Quantity::Temperature, "&Temperature", "temperature"},
+    {Quantity::pH, "p&H", "pH"},
+    {Quantity::Tds, "T&DS", "TDS"},
+    {Quantity::Hardness, "&Calcium hardness", "calcium hardness"},
+    {Quantity::Alkalinity, "M-&alkalinity", "M-alkalinity"},
+}};
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("treatment::Case", text);
+}
+
+QString sentence(std::string_view words)
+{
+    QString text = QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text + u'.';
+}
+
+// The refusal of a sample that points at one of the five boxes, or -1.
+int inputOf(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Temperature:
+        return 0;
+    case Refusal::Ph:
+    case Refusal::BelowEndPoint:
+    case Refusal::Bicarbonate:
+        return 1;
+    case Refusal::DissolvedSolids:
+        return 2;
+    case Refusal::Calcium:
+        return 3;
+    case Refusal::Alkalinity:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// Items as a sentence lists them: "a, b and c".
+QString andList(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.first(items.size() - 1).join(u", "_s) + tr(" and ") + items.back();
+}
+
+} // namespace
+
+const std::vector<const calc::Unit *> &unitsFor(int input)
+{
+    static const std::array<std::vector<const calc::Unit *>, InputCount> units = [] {
+        std::array<std::vector<const calc::Unit *>, InputCount> all;
+        for (int i = 0; i < InputCount; ++i) {
+            auto add = [&](Quantity quantity) {
+                for (const calc::SpelledUnit &spelled : calc::unitsOf(quantity))
+                    all[static_cast<std::size_t>(i)].push_back(&spelled.unit);
+            };
+            add(Inputs[static_cast<std::size_t>(i)].quantity);
+            if (Inputs[static_cast<std::size_t>(i)].quantity == Quantity::Tds)
+                add(Quantity::Conductivity);
+        }
+        return all;
+    }();
+    return units[static_cast<std::size_t>(input)];
+}
+
+const calc::Unit &SampleEntry::unit(int input) const
+{
+    static const calc::Unit same{"", calc::Unit::Kind::Same};
+    const std::vector<const calc::Unit *> &list = unitsFor(input);
+    const int index = units[static_cast<std::size_t>(input)];
+    if (list.empty())
+        return same;
+    return *list[static_cast<std::size_t>(std::clamp(index, 0, int(list.size()) - 1))];
+}
+
+bool SampleEntry::conductivity() const
+{
+    return unit(2).kind == calc::Unit::Kind::Conductivity;
+}
+
+const dosing::Chemical *DoseEntry::chosen() const
+{
+    if (chemical < 0 || chemical >= int(dosing::Chemicals.size()))
+        return nullptr;
+    return &dosing::Chemicals[static_cast<std::size_t>(chemical)];
+}
+
+NumberRead readNumber(const QString &typed, const QLocale &locale)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QString mark = locale.decimalPoint();
+    const bool commaLocale = mark == u","_s;
+    // "1,234" in a point locale, "1.234" where the point groups thousands:
+    // a thousand or one and a bit.
+    static const QRegularExpression grouped(uR"(^[-+]?\d{1,3}([.,]\d{3})+$)"_s);
+    const QChar other = commaLocale ? u'.' : u',';
+    const bool hasComma = text.contains(u',');
+    const bool hasPoint = text.contains(u'.');
+    if (hasComma && hasPoint)
+        return {std::nullopt,
+                tr("Write the number without a thousands separator, one decimal mark only.")};
+    if (hasComma && !commaLocale)
+        return {std::nullopt,
+                tr("Write the decimal mark as a point, 7.5, and no thousands separator.")};
+    if (text.contains(other) && locale.groupSeparator() == QString(other)
+        && grouped.match(text).hasMatch())
+        return {std::nullopt, tr("“%1” could be read two ways: write it without the %2, or with "
+                                 "more or fewer decimals.")
+                                  .arg(text, other == u'.' ? tr("point") : tr("comma"))};
+    text.replace(u',', u'.');
+    try {
+        return {runtime::Num(text), {}};
+    } catch (const runtime::RunTimeError &) {
+        return {std::nullopt, tr("“%1” is not a number.").arg(typed.trimmed())};
+    }
+}
+
+bool SampleOutcome::anyProblem() const
+{
+    for (const QString &problem : problems)
+        if (!problem.isEmpty())
+            return true;
+    return !factorProblem.isEmpty();
+}
+
+SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale)
+{
+    SampleOutcome out;
+    std::array<std::optional<double>, InputCount> values;
+    std::array<std::optional<double>, InputCount> typed;
+
+    double factor = 0;
+    bool factorOk = true;
+    if (entry.conductivity()) {
+        const NumberRead f = readNumber(entry.tdsFactor, locale);
+        factorOk = false;
+        if (!f.problem.isEmpty())
+            out.factorProblem = f.problem;
+        else if (!f.value)
+            out.factorProblem = tr("Give the TDS factor.");
+        else if (!(*f.value > 0) || *f.value > 2)
+            out.factorProblem = tr("The TDS factor must be above 0 and at most 2 (typically 0.55 "
+                                   "to 0.7).");
+        else {
+            factor = *f.value;
+            factorOk = true;
+        }
+    }
+
+    bool complete = true;
+    for (int i = 0; i < InputCount; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        const NumberRead read = readNumber(entry.texts[s], locale);
+        out.problems[s] = read.problem;
+        typed[s] = read.value;
+        complete = complete && read.value;
+        if (!read.value)
+            continue;
+        const calc::Unit &unit = entry.unit(i);
+        if (unit.kind == calc::Unit::Kind::Conductivity && !factorOk) {
+            complete = false;
+            continue;
+        }
+        const double value = calc::toCalculationUnit(unit, *read.value, factor);
+        if (!std::isfinite(value)) {
+            out.problems[s] = tr("The number is too large.");
+            complete = false;
+            continue;
+        }
+        values[s] = value;
+    }
+
+    // Each box's range on its own, so that every box out of range is marked
+    // at once; the limits are the Standard Methods calculation's.
+    auto outOfRange = [&](int i, Refusal refusal) {
+        const auto s = static_cast<std::size_t>(i);
+        QString text = sentence(calc::refusalWords(refusal));
+        // A value in another unit, refused for its range, with what it is in
+        // the calculation's unit; one refused for its sign has nothing to
+        // convert.
+        const calc::Unit &unit = entry.unit(i);
+        if (unit.kind != calc::Unit::Kind::Same && *typed[s] > 0) {
+            text.chop(1);
+            text += tr(": here %1 %2.")
+                        .arg(QString::number(*values[s], 'g', 6),
+                             calc::calculationUnit(Inputs[s].quantity));
+        }
+        out.problems[s] = text;
+        values[s].reset();
+        complete = false;
+    };
+    using namespace calc::standardMethods;
+    if (values[0] && rangeRefusal(*values[0], 1) != Refusal::None)
+        outOfRange(0, Refusal::Temperature);
+    if (values[1] && !(*values[1] >= MinPh))
+        outOfRange(1, Refusal::BelowEndPoint);
+    if (values[1] && *values[1] > 14) {
+        out.problems[1] = tr("The pH is above 14.");
+        values[1].reset();
+        complete = false;
+    }
+    if (values[2] && rangeRefusal(25, *values[2]) != Refusal::None)
+        outOfRange(2, Refusal::DissolvedSolids);
+    if (values[3] && !(*values[3] > 0))
+        outOfRange(3, Refusal::Calcium);
+    if (values[4] && !(*values[4] > 0))
+        outOfRange(4, Refusal::Alkalinity);
+
+    if (!complete) {
+        bool empty = false;
+        for (const QString &text : entry.texts)
+            empty = empty || text.trimmed().isEmpty();
+        if (empty && !out.anyProblem())
+            out.message = tr("Type the five measurements for the readings.");
+        return out;
+    }
+    const calc::Measurements m{*values[0], *values[1], *values[2], *values[3], *values[4]};
+    const calc::WaterResult water = calc::sampleWater(m);
+    if (!water.ok()) {
+        if (const int box = inputOf(water.refusal); box >= 0)
+            out.problems[static_cast<std::size_t>(box)]
+                = sentence(calc::refusalWords(water.refusal));
+        else
+            out.message = sentence(calc::refusalWords(water.refusal));
+        return out;
+    }
+    out.water = water.water;
+    out.readings = calc::readingsOf(water.water);
+    out.classic = classicTexts(out.readings.measurements);
+    if (!out.classic.ok())
+        out.message = tr("The classic readings: %1").arg(out.classic.error);
+    return out;
+}
+
+std::optional<Product> usualProduct(const dosing::Chemical &chemical)
+{
+    const calc::solutions::Solution *solution = calc::solutions::solutionOf(chemical.formula);
+    if (!solution)
+        return std::nullopt;
+    return Product{QString::fromUtf8(solution->name.data(), qsizetype(solution->name.size())),
+                   solution->massFraction, solution->density};
+}
+
+Outcome evaluate(const Case &c, const QLocale &locale)
+{
+    Outcome out;
+    out.sample = evaluateSample(c.sample, locale);
+    const dosing::Chemical *chemical = c.dose.chosen();
+
+    // The dose's own boxes are read whatever the sample, so that each says
+    // what is wrong with it at once.
+    std::optional<double> target;
+    if (chemical) {
+        const NumberRead t = readNumber(c.dose.target, locale);
+        out.targetProblem = t.problem;
+        target = t.value;
+        if (const NumberRead f = readNumber(c.dose.flow, locale); !f.problem.isEmpty())
+            out.flowProblem = f.problem;
+        else if (f.value && (!(*f.value > 0) || *f.value > MaxFlow))
+            out.flowProblem = tr("The flow must be above 0 and at most %1 m³/h.")
+                                  .arg(QLocale(QLocale::English).toString(MaxFlow, 'f', 0));
+        else
+            out.flow = f.value;
+
+        // The product: the usual one, or the strength and density given.
+        out.product = usualProduct(*chemical);
+        const NumberRead strength = readNumber(c.dose.strength, locale);
+        const NumberRead density = readNumber(c.dose.density, locale);
+        out.strengthProblem = strength.problem;
+        out.densityProblem = density.problem;
+        if (strength.value && !(*strength.value > 0 && *strength.value <= 100))
+            out.strengthProblem = tr("The strength must be above 0 and at most 100 %.");
+        if (density.value && !(*density.value >= 0.5 && *density.value <= 3))
+            out.densityProblem = tr("The density must be from 0.5 to 3 kg/L.");
+        if (out.strengthProblem.isEmpty() && out.densityProblem.isEmpty()
+            && (strength.value || density.value)) {
+            if (strength.value && density.value) {
+                const QString formula = QString::fromUtf8(chemical->formula.data(),
+                                                          qsizetype(chemical->formula.size()));
+                out.product = Product{u"%1 % %2"_s.arg(runtime::Str(*strength.value), formula),
+                                      *strength.value / 100, *density.value};
+            } else if (out.product) {
+                if (strength.value) {
+                    out.product->massFraction = *strength.value / 100;
+                    out.product->name
+                        = u"%1 % %2"_s.arg(runtime::Str(*strength.value),
+                                           QString::fromUtf8(chemical->formula.data(),
+                                                             qsizetype(chemical->formula.size())));
+                }
+                if (density.value)
+                    out.product->density = *density.value;
+            } else {
+                (strength.value ? out.densityProblem : out.strengthProblem)
+                    = tr("Give both the strength and the density of the product.");
+                out.product.reset();
+            }
+        }
+        if (!out.strengthProblem.isEmpty() || !out.densityProblem.isEmpty())
+            out.product.reset();
+    }
+
+    if (!chemical)
+        out.noDose = tr("No dose: choose a chemical to dose to a target.");
+    else if (!out.sample.water)
+        out.noDose = tr("No dose until the sample above is complete and valid.");
+    else if (!target)
+        out.noDose = out.targetProblem.isEmpty() ? tr("No dose: give the target value.")
+                                                 : tr("No dose: the target is not a number.");
+    else {
+        out.dose = dosing::doseToTarget(*out.sample.water, *chemical, c.dose.quantity, *target);
+        if (out.dose->ok()) {
+            out.afterReadings = calc::readingsOf(out.dose->water);
+            out.afterClassic = classicTexts(out.afterReadings.measurements);
+        }
+    }
+
+    // What blocks a copy or a report: a box that holds what cannot be read.
+    QStringList marked;
+    for (int i = 0; i < InputCount; ++i)
+        if (!out.sample.problems[static_cast<std::size_t>(i)].isEmpty())
+            marked << tr(Inputs[static_cast<std::size_t>(i)].name);
+    if (!out.sample.factorProblem.isEmpty())
+        marked << tr("TDS factor");
+    for (const auto &[problem, name] :
+         {std::pair(&out.targetProblem, "target"), std::pair(&out.flowProblem, "flow"),
+          std::pair(&out.strengthProblem, "strength"), std::pair(&out.densityProblem, "density")})
+        if (!problem->isEmpty())
+            marked << tr(name);
+    if (!marked.isEmpty())
+        out.blocked = tr("Mend the %1 first: a copy or a report holds only what can be read.")
+                          .arg(andList(marked));
+    else if (!out.sample.water) {
+        bool empty = false;
+        for (const QString &text : c.sample.texts)
+            empty = empty || text.trimmed().isEmpty();
+        out.blocked = empty || out.sample.message.isEmpty()
+                          ? tr("Type the five measurements first.")
+                          : out.sample.message;
+    }
+    return out;
+}
+
+Feed feedOf(double dose, double flow, const std::optional<Product> &product)
+{
+    Feed feed{};
+    feed.kilogramsPerDay = calc::solutions::kilogramsPerDay(dose, flow);
+    feed.kilogramsPerMonth = feed.kilogramsPerDay * 30;
+    if (product) {
+        const calc::solutions::Solution solution{{}, {}, product->massFraction, product->density};
+        feed.productLitresPerHour = calc::solutions::litresPerHour(solution, dose, flow);
+        feed.productMillilitresPerMinute = feed.productLitresPerHour * 1000 / 60;
+        feed.productLitresPerMonth = feed.productLitresPerHour * 24 * 30;
+    }
+    return feed;
+}
+
+} // namespace treatment

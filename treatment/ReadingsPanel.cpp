@@ -1,0 +1,120 @@
+#include "treatment/ReadingsPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "treatment/ReadingAccessible.h"
+#include "treatment/Widgets.h"
+#include "treatment/Words.h"
+
+using namespace Qt::StringLiterals;
+
+ReadingsPanel::ReadingsPanel(QWidget *parent)
+    : QGroupBox(tr("Readings"), parent)
+{
+    setObjectName(u"readingsGroup"_s);
+    auto *grid = new QGridLayout(this);
+    grid->setVerticalSpacing(3);
+    QFont bold = font();
+    bold.setBold(true);
+    auto heading = [&](const QString &text, int column) {
+        auto *label = new treatment::LineLabel(text);
+        label->setFont(bold);
+        grid->addWidget(label, 0, column, 1, 2);
+        return label;
+    };
+    heading(tr("Sample"), 1);
+    m_afterHeading = heading(tr("After the dose"), 3);
+    int row = 1;
+    const int wordsWidth = fontMetrics().averageCharWidth() * 16;
+    for (const treatment::ReadingInfo &info : treatment::ReadingRows) {
+        const QString name = QString::fromUtf8(info.name);
+        const QString unit = QString::fromUtf8(info.unit);
+        auto *label
+            = new treatment::LineLabel(unit.isEmpty() ? name : tr("%1, %2").arg(name, unit));
+        grid->addWidget(label, row, 0);
+        auto make = [&](const QString &accessible, int column) {
+            auto *value = new treatment::LineLabel;
+            treatment::nameReading(value, accessible);
+            treatment::selectableUnderPointer(value);
+            grid->addWidget(value, row, column);
+            return value;
+        };
+        Row r{};
+        r.sampleValue = make(tr("%1, sample").arg(name), 1);
+        r.sampleValue->setObjectName(u"sample "_s + name);
+        r.sampleWords = make(tr("%1, sample, reading").arg(name), 2);
+        r.afterValue = make(tr("%1, after the dose").arg(name), 3);
+        r.afterValue->setObjectName(u"after "_s + name);
+        r.afterWords = make(tr("%1, after the dose, reading").arg(name), 4);
+        for (QLabel *l : {r.sampleValue, r.afterValue})
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (QLabel *l : {r.sampleWords, r.afterWords}) {
+            l->setWordWrap(true);
+            l->setMinimumWidth(wordsWidth);
+        }
+        m_rows.push_back(r);
+        ++row;
+    }
+    // The overall line of each water, and behind it why the indices may
+    // disagree.
+    auto verdict = [&](const QString &name, int column) {
+        auto *label = new QLabel;
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setMinimumWidth(wordsWidth);
+        treatment::nameReading(label, name == u"sampleVerdict"_s ? tr("Overall, sample")
+                                                                 : tr("Overall, after the dose"));
+        grid->addWidget(label, row, column, 1, 2);
+        return label;
+    };
+    auto *overall = new treatment::LineLabel(tr("Overall"));
+    overall->setFont(bold);
+    grid->addWidget(overall, row, 0, Qt::AlignTop);
+    m_sampleVerdict = verdict(u"sampleVerdict"_s, 1);
+    m_afterVerdict = verdict(u"afterVerdict"_s, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 2);
+}
+
+void ReadingsPanel::showOutcome(const treatment::Outcome &outcome)
+{
+    const bool after = outcome.dosed();
+    m_afterHeading->setEnabled(after);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        const treatment::RowValue sample = treatment::rowValue(
+            i, outcome.sample.water.has_value(), outcome.sample.readings, outcome.sample.classic);
+        const treatment::RowValue dosed
+            = treatment::rowValue(i, after, outcome.afterReadings, outcome.afterClassic);
+        auto show = [&](QLabel *value, QLabel *words, const treatment::RowValue &v) {
+            treatment::showText(value, v.text);
+            value->setToolTip(v.full != v.text ? v.full : QString());
+            treatment::showText(words, v.words);
+            words->setAccessibleDescription(v.words);
+            // A style sheet set anew re-polishes the label even when it is
+            // the same: most changes of a dose leave a band as it was.
+            const QString style
+                = v.words.isEmpty() ? QString() : treatment::tendencyStyle(v.tendency);
+            if (words->styleSheet() != style)
+                words->setStyleSheet(style);
+        };
+        show(row.sampleValue, row.sampleWords, sample);
+        show(row.afterValue, row.afterWords, dosed);
+    }
+    auto verdict = [](QLabel *label, bool shown, const calc::Readings &readings,
+                      const treatment::ClassicTexts &classic) {
+        const treatment::Verdict v
+            = shown ? treatment::verdictOf(readings, classic) : treatment::Verdict{};
+        // The reason behind the line is a point of the pointer away.
+        treatment::showText(label, v.why.isEmpty() ? v.line : v.line + tr(" (Why?)"));
+        label->setToolTip(v.why);
+        label->setAccessibleDescription(v.why);
+        label->setCursor(v.why.isEmpty() ? Qt::ArrowCursor : Qt::WhatsThisCursor);
+    };
+    verdict(m_sampleVerdict, outcome.sample.water && outcome.sample.classic.ok(),
+            outcome.sample.readings, outcome.sample.classic);
+    verdict(m_afterVerdict, after && outcome.afterClassic.ok(), outcome.afterReadings,
+            outcome.afterClassic);
+}

@@ -1,0 +1,162 @@
+#include "treatment/Table.h"
+
+#include <QCoreApplication>
+
+#include "calc/Solutions.h"
+#include "treatment/Words.h"
+
+using namespace Qt::StringLiterals;
+
+namespace treatment {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("treatment::Table", text);
+}
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
+{
+    Table table;
+    TableSection sample{{tr("Sample"), tr("Value"), tr("Unit")}, {}};
+    for (int i = 0; i < InputCount; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        QString label = tr(Inputs[s].label).remove(u'&');
+        if (i == 2 && c.sample.conductivity())
+            label = tr("Conductivity");
+        sample.rows << QStringList{label, c.sample.texts[s].trimmed(),
+                                   QString::fromUtf8(c.sample.unit(i).name)};
+    }
+    if (c.sample.conductivity())
+        sample.rows << QStringList{tr("TDS factor"), c.sample.tdsFactor.trimmed(),
+                                   tr("mg/L per µS/cm")};
+    table << sample;
+
+    TableSection readings{{tr("Reading"), tr("Sample"), tr("Sample reading"), tr("After the dose"),
+                           tr("After the dose reading")},
+                          {}};
+    for (std::size_t i = 0; i < ReadingRowCount; ++i) {
+        const QString name = QString::fromUtf8(ReadingRows[i].name);
+        const QString unit = QString::fromUtf8(ReadingRows[i].unit);
+        const RowValue before = rowValue(i, outcome.sample.water.has_value(),
+                                         outcome.sample.readings, outcome.sample.classic);
+        const RowValue after
+            = rowValue(i, outcome.dosed(), outcome.afterReadings, outcome.afterClassic);
+        readings.rows << QStringList{unit.isEmpty() ? name : name + u", "_s + unit,
+                                     fullDigits ? before.full : before.text, before.words,
+                                     fullDigits ? after.full : after.text, after.words};
+    }
+    if (outcome.sample.water) {
+        QStringList verdict{tr("Overall"), QString(),
+                            verdictOf(outcome.sample.readings, outcome.sample.classic).line};
+        if (outcome.dosed())
+            verdict << QString() << verdictOf(outcome.afterReadings, outcome.afterClassic).line;
+        readings.rows << verdict;
+    }
+    table << readings;
+
+    TableSection dose{{tr("Dose"), tr("Value"), tr("Unit"), tr("Note")}, {}};
+    if (!outcome.dose) {
+        dose.rows << QStringList{tr("Dose"), tr("none"), QString(), outcome.noDose};
+    } else if (!outcome.dose->ok()) {
+        dose.rows << QStringList{
+            tr("Dose"), fromView(outcome.dose->chemical->formula), QString(),
+            tr("refused: %1").arg(QString::fromStdString(calc::dosing::reasonText(*outcome.dose)))};
+    } else {
+        const calc::dosing::DoseResult &d = *outcome.dose;
+        dose.rows << QStringList{tr("Dose"), fixed(d.dose, 2), tr("mg/L"),
+                                 fromView(d.chemical->formula)};
+        const calc::dosing::QuantityEntry &entry = calc::dosing::entryOf(*d.quantity);
+        dose.rows << QStringList{tr("Target"), fixed(d.target, 2), fromView(entry.unit).trimmed(),
+                                 d.quantity == calc::dosing::Quantity::SaturationIndex
+                                     ? u"SI (SM)"_s
+                                     : fromView(entry.names.front())};
+        if (outcome.flow) {
+            const Feed feed = feedOf(d.dose, *outcome.flow, outcome.product);
+            dose.rows << QStringList{tr("Flow"), QString::number(*outcome.flow, 'g', 6),
+                                     tr("m³/h")};
+            dose.rows << QStringList{tr("Feed"), fixed(feed.kilogramsPerDay, 2), tr("kg/day"),
+                                     fromView(d.chemical->formula)};
+            dose.rows << QStringList{tr("Use per month"), fixed(feed.kilogramsPerMonth, 1),
+                                     tr("kg"), tr("30 days")};
+            if (outcome.product) {
+                const Product &p = *outcome.product;
+                const QString name = tr("%1 at %2 kg/L").arg(p.name, QString::number(p.density));
+                dose.rows << QStringList{tr("Product"), fixed(feed.productLitresPerHour, 3),
+                                         tr("L/h"), name};
+                dose.rows << QStringList{tr("Product"), fixed(feed.productMillilitresPerMinute, 1),
+                                         tr("mL/min"), name};
+                dose.rows << QStringList{tr("Product per month"),
+                                         fixed(feed.productLitresPerMonth, 0), tr("L"),
+                                         tr("30 days")};
+            }
+        }
+    }
+    table << dose;
+    return table;
+}
+
+QString asTabs(const Table &table)
+{
+    QStringList lines{u"Corvane Treatment"_s};
+    for (const TableSection &section : table) {
+        lines << QString() << section.heading.join(u'\t');
+        for (const QStringList &row : section.rows)
+            lines << row.join(u'\t');
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+QString asHtml(const Table &table)
+{
+    QString html = u"<table>\n"_s;
+    for (const TableSection &section : table) {
+        html += u"<tr>"_s;
+        for (const QString &cell : section.heading)
+            html += u"<th>"_s + cell.toHtmlEscaped() + u"</th>"_s;
+        html += u"</tr>\n"_s;
+        for (const QStringList &row : section.rows) {
+            html += u"<tr>"_s;
+            for (const QString &cell : row)
+                html += u"<td>"_s + cell.toHtmlEscaped() + u"</td>"_s;
+            html += u"</tr>\n"_s;
+        }
+        html += u"<tr></tr>\n"_s;
+    }
+    return html + u"</table>\n"_s;
+}
+
+QString asCsv(const Table &table)
+{
+    auto field = [](QString text) {
+        if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
+            || text.contains(u'\r'))
+            return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"';
+        return text;
+    };
+    QString csv;
+    auto line = [&](const QStringList &cells) {
+        QStringList fields;
+        for (const QString &cell : cells)
+            fields << field(cell);
+        csv += fields.join(u',') + u"\r\n"_s;
+    };
+    for (const TableSection &section : table) {
+        if (!csv.isEmpty())
+            csv += u"\r\n"_s;
+        line(section.heading);
+        for (const QStringList &row : section.rows)
+            line(row);
+    }
+    return csv;
+}
+
+} // namespace treatment
