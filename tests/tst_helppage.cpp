@@ -20,6 +20,7 @@
 #include "calc/Formulas.h"
 #include "calc/IndexCalculator.h"
 #include "calc/StandardMethods.h"
+#include "calc/Train.h"
 #include "runtime/Log.h"
 #include "runtime/NumberText.h"
 #include "tests/MemoryFieldStore.h"
@@ -51,6 +52,8 @@ private slots:
     void standardMethodsExample();
     void dosingSection_data();
     void dosingSection();
+    void trainSection_data();
+    void trainSection();
     void gradedTablesFromBands_data();
     void gradedTablesFromBands();
     void glyphsInFont_data();
@@ -480,6 +483,43 @@ void TestHelpPage::dosingSection()
     expected[u"dose-hot-pH"_s] = hot.pH;
     expected[u"dose-hot-SI"_s] = -readingsOf(hot).standard.saturationIndex;
     const QString mismatch = namedNumbersMismatch(shown.page->document(), u"dose-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestHelpPage::trainSection_data()
+{
+    addEditionRows();
+}
+
+// The treatment train's section: its formula's constants and every number
+// of its examples are the calculation's own, rounded as printed.
+void TestHelpPage::trainSection()
+{
+    QFETCH(Edition, edition);
+    using namespace calc;
+    using dosing::Quantity;
+
+    ShownPage shown(edition);
+    const QString text = shown.page->toPlainText();
+    for (const char *constant : {"108.3865", "0.01985076", "6919.53", "40.45154", "669365"})
+        QVERIFY2(text.contains(QLatin1String(constant)), constant);
+
+    const Water soft = sampleWater({25, 7.0, 200, 100, 100}).water;
+    const Water hard = sampleWater({25, 9.0, 400, 50, 50}).water;
+    const Water makeUp = sampleWater({20, 7.8, 300, 80, 90}).water;
+    const Water basin = atTemperature(makeUp, 30).water;
+    const train::TargetResult tower = train::cyclesToTarget(basin, Quantity::SaturationIndex, 1.5);
+    QVERIFY(tower.ok());
+    const std::map<QString, double> expected = {
+        {u"train-blend-pH"_s, train::blend(soft, hard, 0.5).water.pH},
+        {u"train-logKH"_s, -std::log10(henryConstant(25))},
+        {u"train-air-pH"_s, inAir(soft).water.pH},
+        {u"train-cycles"_s, tower.value},
+        {u"train-tower-pH"_s, tower.water.pH},
+        {u"train-hx-SI"_s,
+         readingsOf(atTemperature(tower.water, 50).water).standard.saturationIndex},
+    };
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"train-"_s, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
