@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/Coefficients.h"
+#include "calc/Scan.h"
 #include "runtime/NumberText.h"
 
 namespace calc::dosing {
@@ -83,14 +84,10 @@ DoseResult withStatus(Status status, const Chemical &chemical)
     return result;
 }
 
-// One point of the search: a dose, its water and its reading.
-struct Point
-{
-    double dose;
-    WaterResult water;
-    double reading;
-};
+using Point = ScanPoint;
 
+// The search for a dose, on the scan to a target: the dose is a point's
+// value.
 class Search
 {
 public:
@@ -120,8 +117,8 @@ public:
     // the ends.
     Point crossing(Point a, Point b) const
     {
-        while (b.dose - a.dose > DoseTolerance * b.dose) {
-            const Point middle = at(0.5 * (a.dose + b.dose), a.water.water);
+        while (b.value - a.value > DoseTolerance * b.value) {
+            const Point middle = at(0.5 * (a.value + b.value), a.water.water);
             const double e = excess(middle);
             if (e == 0)
                 return middle;
@@ -134,9 +131,9 @@ public:
         }
         const double ea = excess(a);
         const double eb = excess(b);
-        double dose = a.dose;
+        double dose = a.value;
         if (eb == eb)
-            dose = std::clamp(a.dose + (b.dose - a.dose) * ea / (ea - eb), a.dose, b.dose);
+            dose = std::clamp(a.value + (b.value - a.value) * ea / (ea - eb), a.value, b.value);
         const Point end = at(dose, a.water.water);
         return end.water.ok() ? end : a;
     }
@@ -146,41 +143,22 @@ public:
         DoseResult result = withStatus(Status::Done, m_chemical);
         result.quantity = m_quantity;
         result.target = m_target;
-        Point previous{0.0, {m_sample}, reading(m_sample, m_quantity)};
-        result.startReading = previous.reading;
-        auto found = [&result](const Point &point) {
-            result.dose = point.dose;
-            result.water = point.water.water;
+        const Point start{0.0, {m_sample}, reading(m_sample, m_quantity)};
+        result.startReading = start.reading;
+        const ScanResult scan = scanToTarget(
+            start, scanDoses(), m_target,
+            [this](double dose, const Point &previous) { return at(dose, previous.water.water); },
+            [this](const Point &a, const Point &b) { return crossing(a, b); });
+        result.closestReading = scan.closestReading;
+        result.closestDose = scan.closestValue;
+        result.endDose = scan.endValue;
+        result.refusal = scan.refusal;
+        if (!scan.reached()) {
+            result.status = Status::Unreachable;
             return result;
-        };
-        if (excess(previous) == 0)
-            return found(previous);
-        auto closer = [&](const Point &point) {
-            const double distance = std::abs(excess(point));
-            if (distance < std::abs(result.closestReading - m_target)
-                || (distance == distance && result.closestReading != result.closestReading)) {
-                result.closestReading = point.reading;
-                result.closestDose = point.dose;
-            }
-        };
-        closer(previous);
-        for (const double dose : scanDoses()) {
-            const Point point = at(dose, previous.water.water);
-            if (!point.water.ok()) {
-                result.endDose = dose;
-                result.refusal = point.water.refusal;
-                break;
-            }
-            closer(point);
-            const double e = excess(point);
-            if (e == 0)
-                return found(point);
-            const double before = excess(previous);
-            if (e == e && before == before && (e > 0) != (before > 0))
-                return found(crossing(previous, point));
-            previous = point;
         }
-        result.status = Status::Unreachable;
+        result.dose = scan.found.value;
+        result.water = scan.found.water.water;
         return result;
     }
 

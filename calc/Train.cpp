@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <QString>
 
 #include "calc/Coefficients.h"
+#include "calc/Scan.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
 
@@ -84,64 +86,52 @@ TargetResult cyclesToTarget(const Water &water, Quantity quantity, double target
     TargetResult result;
     result.quantity = quantity;
     result.target = target;
-    struct Point
-    {
-        double cycles;
-        WaterResult water;
-        double excess; // the reading less the target; NaN where there is none
-    };
     auto at = [&](double cycles) {
-        Point point{cycles, concentrated(water, cycles), TargetResult::NoValue};
+        ScanPoint point{cycles, concentrated(water, cycles), TargetResult::NoValue};
         if (point.water.ok())
-            point.excess = dosing::reading(point.water.water, quantity) - target;
+            point.reading = dosing::reading(point.water.water, quantity);
         return point;
     };
-    auto found = [&](const Point &point) {
-        result.value = point.cycles;
-        result.water = point.water.water;
+    const ScanPoint start = at(MinCycles);
+    if (!start.water.ok()) {
+        result.status = TargetResult::Status::Unreachable;
+        result.endValue = MinCycles;
+        result.refusal = start.water.refusal;
         return result;
-    };
-    auto closer = [&](const Point &point) {
-        if (point.excess == point.excess
-            && !(std::abs(result.closestReading - target) <= std::abs(point.excess))) {
-            result.closestReading = point.excess + target;
-            result.closestValue = point.cycles;
-        }
-    };
-    // 1, 1.1 … 20, each from its own count of tenths.
-    const int steps = static_cast<int>(std::lround((MaxCycles - MinCycles) / CycleStep));
-    Point previous = at(MinCycles);
-    for (int i = 0;; ++i) {
-        const Point point = i == 0 ? previous : at(MinCycles + i / 10.0);
-        if (!point.water.ok()) {
-            result.endValue = point.cycles;
-            result.refusal = point.water.refusal;
-            break;
-        }
-        closer(point);
-        if (point.excess == 0)
-            return found(point);
-        if (i > 0 && (point.excess > 0) != (previous.excess > 0) && point.excess == point.excess
-            && previous.excess == previous.excess) {
-            // Halved until narrow: the lower end has not passed the target.
-            Point below = previous;
-            Point above = point;
-            while (above.cycles - below.cycles > CycleTolerance) {
-                const Point middle = at(0.5 * (below.cycles + above.cycles));
-                if (middle.excess == 0)
-                    return found(middle);
-                if (middle.excess == middle.excess && (middle.excess > 0) == (below.excess > 0))
-                    below = middle;
-                else
-                    above = middle;
-            }
-            return found(below);
-        }
-        previous = point;
-        if (i == steps)
-            break;
     }
-    result.status = TargetResult::Status::Unreachable;
+    // 1.1, 1.2 … 20, each from its own count of tenths.
+    static const std::vector<double> cycles = [] {
+        std::vector<double> values;
+        for (int tenths = 11; tenths <= 200; ++tenths)
+            values.push_back(tenths / 10.0);
+        return values;
+    }();
+    // Halved until narrow; the lower end has not passed the target.
+    auto narrow = [&](ScanPoint below, ScanPoint above) {
+        const bool rising = below.reading < target;
+        while (above.value - below.value > CycleTolerance) {
+            const ScanPoint middle = at(0.5 * (below.value + above.value));
+            if (middle.reading == target)
+                return middle;
+            if (middle.reading == middle.reading && (middle.reading < target) == rising)
+                below = middle;
+            else
+                above = middle;
+        }
+        return below;
+    };
+    const ScanResult scan = scanToTarget(
+        start, cycles, target, [&](double value, const ScanPoint &) { return at(value); }, narrow);
+    result.closestReading = scan.closestReading;
+    result.closestValue = scan.closestValue;
+    result.endValue = scan.endValue;
+    result.refusal = scan.refusal;
+    if (!scan.reached()) {
+        result.status = TargetResult::Status::Unreachable;
+        return result;
+    }
+    result.value = scan.found.value;
+    result.water = scan.found.water.water;
     return result;
 }
 
