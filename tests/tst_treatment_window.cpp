@@ -1031,6 +1031,11 @@ void TestTreatmentWindow::reportAsksForWorkOrder()
     site->setText(u"Site B"_s);
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
     QCOMPARE(m_window->currentCase().order.site, u"Site B"_s);
+#ifdef Q_OS_WASM
+    // A page reaches no folder: the report goes to the browser's download.
+    QCOMPARE(m_window->statusText(),
+             u"Report offered to the browser to save as treatment-report.pdf."_s);
+#else
     QFileDialog *files = nullptr;
     QTRY_VERIFY((files = m_window->findChild<QFileDialog *>()) != nullptr);
     QTemporaryDir dir;
@@ -1038,6 +1043,7 @@ void TestTreatmentWindow::reportAsksForWorkOrder()
     files->selectFile(path);
     QMetaObject::invokeMethod(files, "accept");
     QVERIFY(QFile::exists(path));
+#endif
 }
 
 void TestTreatmentWindow::reportFailureReported()
@@ -1366,9 +1372,15 @@ void TestTreatmentWindow::settingsRemembered()
     const QRect place = m_window->geometry();
     m_window->writeSettings();
     m_window = std::make_unique<TreatmentWindow>();
+#ifdef Q_OS_WASM
+    // In a page the window takes the page's place and size, not its own.
+    QVERIFY(!m_window->readSettings());
+    Q_UNUSED(place);
+#else
     // The window's place and size come back.
     QVERIFY(m_window->readSettings());
     QCOMPARE(m_window->geometry().size(), place.size());
+#endif
     QCOMPARE(input(0)->text(), u"77"_s);
     QCOMPARE(unit(0)->currentText(), u"°F"_s);
     QVERIFY(m_window->outcome().sample.water);
@@ -1405,6 +1417,12 @@ void TestTreatmentWindow::fitsSmallScreen()
     // 1366×768 it shows whole.
     QFETCH(QSize, size);
     QFETCH(bool, whole);
+#ifdef Q_OS_WASM
+    // In a page the window takes the page's size: a small screen is a small
+    // page, which the window cannot be resized below here.
+    if (size.width() < 800)
+        QSKIP("in a browser the window is as wide as its page");
+#endif
     m_window->setSample(Soft);
     m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ccpp, 5);
     m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"120"_s);
