@@ -208,11 +208,6 @@ const ColumnGroup &doseGroup()
     return Groups[2];
 }
 
-const ColumnGroup &stepGroup()
-{
-    return Groups[3];
-}
-
 const ColumnGroup &trainGroup()
 {
     return Groups[4];

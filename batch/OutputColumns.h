@@ -93,7 +93,6 @@ std::span<const ColumnGroup> columnGroups();
 const ColumnGroup &classicGroup();
 const ColumnGroup &standardMethodsGroup();
 const ColumnGroup &doseGroup();
-const ColumnGroup &stepGroup();
 const ColumnGroup &trainGroup();
 const ColumnGroup &temperatureGroup();
 
