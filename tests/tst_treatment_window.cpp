@@ -1040,8 +1040,15 @@ void TestTreatmentWindow::reportAsksForWorkOrder()
     QTRY_VERIFY((files = m_window->findChild<QFileDialog *>()) != nullptr);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"work-order.pdf"_s);
+#ifdef Q_OS_WIN
+    // Windows' own dialog is not driven from here: the choice is the one it
+    // would give.
+    emit files->fileSelected(path);
+    files->reject();
+#else
     files->selectFile(path);
     QMetaObject::invokeMethod(files, "accept");
+#endif
     QVERIFY(QFile::exists(path));
 #endif
 }
