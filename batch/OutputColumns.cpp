@@ -47,12 +47,12 @@ constexpr std::array StandardMethodsColumns = {
                  "estimated from the alkalinity alone"},
 };
 
-// A reading of the water after the dose: `Part` of its readings, and
+// A reading of the water after the dose or the train: `Part` of its readings, and
 // `Member` of that.
 template <auto Part, auto Member>
-Cell afterDose(const RowResults &results, std::size_t)
+Cell after(const RowResults &results, std::size_t)
 {
-    return {&results.doseGiven, nullptr, &((results.afterDose.*Part).*Member)};
+    return {&results.afterGiven, nullptr, &((results.after.*Part).*Member)};
 }
 
 Cell doseGiven(const RowResults &results, std::size_t)
@@ -76,25 +76,19 @@ constexpr auto Standard = &Readings::standard;
 
 constexpr std::array DoseColumns = {
     OutputColumn{"Dose {} (mg/L)", doseGiven},
-    OutputColumn{"pH after", afterDose<Measured, &Measurements::pH>},
-    OutputColumn{"TDS after (mg/L)", afterDose<Measured, &Measurements::tds>},
-    OutputColumn{"Ca.H after (mg/L CaCO3)", afterDose<Measured, &Measurements::calcium>},
-    OutputColumn{"M.Alk. after (mg/L CaCO3)", afterDose<Measured, &Measurements::alkalinity>},
-    OutputColumn{"Langelier after", afterDose<Classic, &ClassicReadings::langelier>},
-    OutputColumn{"Ryznar after", afterDose<Classic, &ClassicReadings::ryznar>},
-    OutputColumn{"SI (SM) after", afterDose<Standard, &SmResult::saturationIndex>},
-    OutputColumn{"CCPP after (mg/L CaCO3)", afterDose<Standard, &SmResult::ccpp>},
+    OutputColumn{"pH after", after<Measured, &Measurements::pH>},
+    OutputColumn{"TDS after (mg/L)", after<Measured, &Measurements::tds>},
+    OutputColumn{"Ca.H after (mg/L CaCO3)", after<Measured, &Measurements::calcium>},
+    OutputColumn{"M.Alk. after (mg/L CaCO3)", after<Measured, &Measurements::alkalinity>},
+    OutputColumn{"Langelier after", after<Classic, &ClassicReadings::langelier>},
+    OutputColumn{"Ryznar after", after<Classic, &ClassicReadings::ryznar>},
+    OutputColumn{"SI (SM) after", after<Standard, &SmResult::saturationIndex>},
+    OutputColumn{"CCPP after (mg/L CaCO3)", after<Standard, &SmResult::ccpp>},
 };
 
 Cell stepSolved(const RowResults &results, std::size_t instance)
 {
-    return {&results.trainGiven, nullptr, &results.solved[instance]};
-}
-
-template <auto Part, auto Member>
-Cell afterTrain(const RowResults &results, std::size_t)
-{
-    return {&results.trainGiven, nullptr, &((results.afterTrain.*Part).*Member)};
+    return {&results.afterGiven, nullptr, &results.solved[instance]};
 }
 
 constexpr std::array StepColumns = {
@@ -104,15 +98,15 @@ constexpr std::array StepColumns = {
 };
 
 constexpr std::array TrainColumns = {
-    OutputColumn{"T after (°C)", afterTrain<Measured, &Measurements::celsius>},
-    OutputColumn{"pH after", afterTrain<Measured, &Measurements::pH>},
-    OutputColumn{"TDS after (mg/L)", afterTrain<Measured, &Measurements::tds>},
-    OutputColumn{"Ca.H after (mg/L CaCO3)", afterTrain<Measured, &Measurements::calcium>},
-    OutputColumn{"M.Alk. after (mg/L CaCO3)", afterTrain<Measured, &Measurements::alkalinity>},
-    OutputColumn{"Langelier after", afterTrain<Classic, &ClassicReadings::langelier>},
-    OutputColumn{"Ryznar after", afterTrain<Classic, &ClassicReadings::ryznar>},
-    OutputColumn{"SI (SM) after", afterTrain<Standard, &SmResult::saturationIndex>},
-    OutputColumn{"CCPP after (mg/L CaCO3)", afterTrain<Standard, &SmResult::ccpp>,
+    OutputColumn{"T after (°C)", after<Measured, &Measurements::celsius>},
+    OutputColumn{"pH after", after<Measured, &Measurements::pH>},
+    OutputColumn{"TDS after (mg/L)", after<Measured, &Measurements::tds>},
+    OutputColumn{"Ca.H after (mg/L CaCO3)", after<Measured, &Measurements::calcium>},
+    OutputColumn{"M.Alk. after (mg/L CaCO3)", after<Measured, &Measurements::alkalinity>},
+    OutputColumn{"Langelier after", after<Classic, &ClassicReadings::langelier>},
+    OutputColumn{"Ryznar after", after<Classic, &ClassicReadings::ryznar>},
+    OutputColumn{"SI (SM) after", after<Standard, &SmResult::saturationIndex>},
+    OutputColumn{"CCPP after (mg/L CaCO3)", after<Standard, &SmResult::ccpp>,
                  "the water after the last step of the train"},
 };
 

@@ -30,15 +30,16 @@ struct RowResults
     // The Standard Methods results, when they were computed and given.
     bool standardGiven = false;
     calc::standardMethods::Result standard;
-    // The dose and the readings of the water after it, when given.
+    // The dose, when given.
     bool doseGiven = false;
     calc::dosing::DoseResult dose;
-    calc::Readings afterDose{};
     // The values the train's steps solved, one for each step that solves
-    // one, and the readings of the water after the train, when given.
-    bool trainGiven = false;
+    // one, when the train was taken.
     std::vector<double> solved;
-    calc::Readings afterTrain{};
+    // The readings of the water after the dose or the train (never both),
+    // when given.
+    bool afterGiven = false;
+    calc::Readings after{};
     // The readings at each --at-temperature, where given.
     struct AtTemperature
     {

@@ -213,7 +213,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     m_results.classicGiven = false;
     m_results.standardGiven = false;
     m_results.doseGiven = false;
-    m_results.trainGiven = false;
+    m_results.afterGiven = false;
     for (RowResults::AtTemperature &at : m_results.temperatures)
         at.given = false;
     const std::size_t headerFields = m_layout->headerFields;
@@ -373,8 +373,9 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
             noWaterAfter("dose");
             return;
         }
-        m_results.afterDose = calc::readingsOf(result.water);
+        m_results.after = calc::readingsOf(result.water);
         m_results.doseGiven = true;
+        m_results.afterGiven = true;
         water = &result.water;
     }
     calc::Water trained;
@@ -392,8 +393,8 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
                 m_results.solved[solved++] = step.solved;
             trained = step.water.water;
         }
-        m_results.afterTrain = calc::readingsOf(trained);
-        m_results.trainGiven = true;
+        m_results.after = calc::readingsOf(trained);
+        m_results.afterGiven = true;
         water = &trained;
     }
     for (std::size_t i = 0; i < options.temperatures.size(); ++i) {
