@@ -129,7 +129,7 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
     const std::string column = "column " + quoted(input.name) + ": ";
     if (chosen && !heading.unknownInUnit.isEmpty()) {
         error = column + "its unit is not understood (" + quotedList(heading.unknownInUnit)
-                + "); the " + text(calc::quantityName(input.quantity)) + " is read in "
+                + "); the " + text(calc::inputName(input.quantity)) + " is read in "
                 + text(calc::acceptedUnits(input.quantity));
         return false;
     }
@@ -138,8 +138,8 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
         return false;
     }
     // TDS from a conductivity column, told by its name or its unit.
-    if (input.quantity == Quantity::Tds && heading.meaning.kind == ColumnKind::Conductivity) {
-        input.quantity = Quantity::Conductivity;
+    if (input.quantity == Input::Tds && heading.meaning.kind == ColumnKind::Conductivity) {
+        input.quantity = Input::Conductivity;
         if (!options.tdsFactor) {
             error = "there is no TDS column, and " + quoted(input.name)
                     + " is a conductivity: give --tds-factor F to compute TDS as F × EC, with EC "
@@ -147,17 +147,17 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
             return false;
         }
     }
-    const std::string quantity = text(calc::quantityName(input.quantity));
+    const std::string quantity = text(calc::inputName(input.quantity));
     // Without a unit, only a pH, or a heading whose name settles the unit
     // of the quantity it is read as, every word of it understood: T in °C,
     // Ca.H in mg/L as CaCO3. Any other name may be in any unit.
-    const bool settled = input.quantity == Quantity::pH
+    const bool settled = input.quantity == Input::pH
                          || (heading.unitImplied && heading.understood()
                              && heading.meaning.kind == ColumnKind::Input
                              && heading.meaning.quantity == input.quantity);
     if (heading.unitComparables.isEmpty() && settled) {
         input.unit = calc::unitOf(input.quantity, {});
-        if (input.quantity != Quantity::pH)
+        if (input.quantity != Input::pH)
             unitless << QString::fromStdString(quoted(input.name)) + QStringLiteral(" in ")
                             + calc::calculationUnit(input.quantity);
         return true;
@@ -192,10 +192,10 @@ bool readUnit(InputColumn &input, const Heading &heading, bool chosen, const Opt
                                 + heading.convention + QLatin1Char(')');
         return true;
     }
-    if (input.quantity == Quantity::pH)
+    if (input.quantity == Input::pH)
         error = column + "the pH has no unit, and \"" + text(heading.unit)
                 + "\" is not one of the words that may stand beside it ("
-                + text(wordsBeside(Quantity::pH)) + ")";
+                + text(wordsBeside(Input::pH)) + ")";
     else
         error = column + "the " + quantity + " is not read in \"" + text(heading.unit)
                 + "\"; it is read in " + text(calc::acceptedUnits(input.quantity));
@@ -217,7 +217,7 @@ std::string conversionLine(const InputColumn &input, const Options &options)
            + text(calc::calculationUnit(input.quantity)) + " " + text(calc::conversionText(unit));
 }
 
-bool matches(const Heading &heading, ColumnKind kind, Quantity quantity)
+bool matches(const Heading &heading, ColumnKind kind, Input quantity)
 {
     return heading.meaning.kind == kind && heading.meaning.quantity == quantity;
 }
@@ -225,10 +225,10 @@ bool matches(const Heading &heading, ColumnKind kind, Quantity quantity)
 // The columns whose headings name an input (for TDS, a conductivity when
 // there is no TDS column): those whose every word is understood, or those
 // that came close.
-std::vector<std::size_t> columnsFor(const std::vector<Heading> &headings, Quantity quantity,
+std::vector<std::size_t> columnsFor(const std::vector<Heading> &headings, Input quantity,
                                     bool understood)
 {
-    auto find = [&](ColumnKind kind, Quantity q) {
+    auto find = [&](ColumnKind kind, Input q) {
         std::vector<std::size_t> found;
         for (std::size_t column = 0; column < headings.size(); ++column) {
             if (matches(headings[column], kind, q) && headings[column].understood() == understood)
@@ -237,8 +237,8 @@ std::vector<std::size_t> columnsFor(const std::vector<Heading> &headings, Quanti
         return found;
     };
     std::vector<std::size_t> found = find(ColumnKind::Input, quantity);
-    if (quantity == Quantity::Tds && (found.empty() || !understood)) {
-        const auto conductivities = find(ColumnKind::Conductivity, Quantity::Conductivity);
+    if (quantity == Input::Tds && (found.empty() || !understood)) {
+        const auto conductivities = find(ColumnKind::Conductivity, Input::Conductivity);
         found.insert(found.end(), conductivities.begin(), conductivities.end());
     }
     return found;
@@ -254,9 +254,9 @@ std::vector<Heading> headingsOf(const std::vector<std::string> &header)
 
 // Why the headings that came close to naming an input are not read.
 std::string closeCalls(const std::vector<std::string> &header, const std::vector<Heading> &headings,
-                       const std::vector<std::size_t> &close, Quantity quantity)
+                       const std::vector<std::size_t> &close, Input quantity)
 {
-    std::string message = "no column for the " + text(calc::quantityName(quantity)) + ": ";
+    std::string message = "no column for the " + text(calc::inputName(quantity)) + ": ";
     bool inUnit = false;
     bool conductivity = false;
     for (std::size_t i = 0; i < close.size(); ++i) {
@@ -274,14 +274,14 @@ std::string closeCalls(const std::vector<std::string> &header, const std::vector
                    + " not understood";
         inUnit = inUnit || !heading.unknownInUnit.isEmpty();
     }
-    if (inUnit && quantity == Quantity::pH)
+    if (inUnit && quantity == Input::pH)
         message += ". The pH has no unit; beside it may stand " + text(wordsBeside(quantity));
     else if (inUnit)
-        message += ". The " + text(calc::quantityName(quantity)) + " is read in "
+        message += ". The " + text(calc::inputName(quantity)) + " is read in "
                    + text(calc::acceptedUnits(quantity))
-                   + (conductivity ? ", a conductivity in "
-                                         + text(calc::acceptedUnits(Quantity::Conductivity))
-                                   : "");
+                   + (conductivity
+                          ? ", a conductivity in " + text(calc::acceptedUnits(Input::Conductivity))
+                          : "");
     return message + "; ";
 }
 
@@ -318,7 +318,7 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     }
     if (found.size() == 1)
         return found.front();
-    error = "--columns gives the " + text(calc::quantityName(static_cast<Quantity>(input)))
+    error = "--columns gives the " + text(calc::inputName(static_cast<Input>(input)))
             + " by its number, " + std::to_string(firstIndex + 1)
             + ", which the first header heads " + quoted(firstName)
             + (byMeaning ? " (" + text(meaningName(before.meaning)) + ")" : "") + "; ";
@@ -367,22 +367,21 @@ bool placeChosenColumns(const std::vector<std::string> &header, const Options &o
 // total hardness, the P-alkalinity) where the hardness or the alkalinity
 // has none: why it is refused, or nothing.
 std::optional<std::string> otherQuantityColumn(const std::vector<std::string> &header,
-                                               const std::vector<Heading> &headings,
-                                               Quantity quantity)
+                                               const std::vector<Heading> &headings, Input quantity)
 {
     std::vector<std::size_t> refused;
     for (std::size_t column = 0; column < headings.size(); ++column) {
         const ColumnKind other
-            = quantity == Quantity::Hardness ? ColumnKind::TotalHardness : ColumnKind::PAlkalinity;
-        if ((quantity == Quantity::Hardness || quantity == Quantity::Alkalinity)
+            = quantity == Input::Hardness ? ColumnKind::TotalHardness : ColumnKind::PAlkalinity;
+        if ((quantity == Input::Hardness || quantity == Input::Alkalinity)
             && matches(headings[column], other, quantity))
             refused.push_back(column);
     }
     if (refused.empty())
         return std::nullopt;
-    return "no column for the " + text(calc::quantityName(quantity)) + ": "
+    return "no column for the " + text(calc::inputName(quantity)) + ": "
            + quoted(header[refused.front()])
-           + (quantity == Quantity::Hardness
+           + (quantity == Input::Hardness
                   ? " is the total hardness (calcium and magnesium), not the "
                     "calcium hardness"
                   : " is the P-alkalinity, not the M-alkalinity")
@@ -397,11 +396,11 @@ std::optional<std::string> otherQuantityColumn(const std::vector<std::string> &h
 bool findNamedColumn(const std::vector<std::string> &header, const std::vector<Heading> &headings,
                      InputColumn &input, InputColumns &columns, QStringList &missing)
 {
-    const Quantity quantity = input.quantity;
+    const Input quantity = input.quantity;
     std::vector<std::size_t> found = columnsFor(headings, quantity, true);
     // In an ion panel calcium the element ("Ca (mg/L)") stands beside the
     // calcium hardness, and is none.
-    if (found.size() > 1 && quantity == Quantity::Hardness) {
+    if (found.size() > 1 && quantity == Input::Hardness) {
         std::vector<std::size_t> hardness;
         std::copy_if(found.begin(), found.end(), std::back_inserter(hardness),
                      [&](std::size_t column) { return !headings[column].element; });
@@ -411,13 +410,12 @@ bool findNamedColumn(const std::vector<std::string> &header, const std::vector<H
     if (found.size() > 1) {
         const bool conductivities = headings[found[0]].meaning.kind == ColumnKind::Conductivity
                                     && headings[found[1]].meaning.kind == ColumnKind::Conductivity;
-        columns.error
-            = "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
-              + (conductivities ? " are both conductivities that the TDS could be "
-                                  "computed from"
-                                : " could both be the " + text(calc::quantityName(quantity)))
-              + "; choose with --columns, by the column's number or its "
-                "exact header text";
+        columns.error = "columns " + quoted(header[found[0]]) + " and " + quoted(header[found[1]])
+                        + (conductivities ? " are both conductivities that the TDS could be "
+                                            "computed from"
+                                          : " could both be the " + text(calc::inputName(quantity)))
+                        + "; choose with --columns, by the column's number or its "
+                          "exact header text";
         return false;
     }
     if (found.size() == 1) {
@@ -438,7 +436,7 @@ bool findNamedColumn(const std::vector<std::string> &header, const std::vector<H
                          "choose the column with --columns";
         return false;
     }
-    missing << calc::quantityName(quantity) + QStringLiteral(" (") + knownNames(quantity)
+    missing << calc::inputName(quantity) + QStringLiteral(" (") + knownNames(quantity)
                    + QLatin1Char(')');
     return true;
 }
@@ -492,7 +490,7 @@ InputColumns findInputColumns(const std::vector<std::string> &header, const Opti
 {
     InputColumns columns;
     for (std::size_t i = 0; i < InputCount; ++i)
-        columns.inputs[i].quantity = static_cast<Quantity>(i);
+        columns.inputs[i].quantity = static_cast<Input>(i);
 
     const std::vector<Heading> headings = headingsOf(header);
     const bool chosen = !options.columns.empty();
@@ -508,7 +506,7 @@ std::array<bool, InputCount> inputsNamed(const std::vector<std::string> &fields,
     const std::vector<Heading> headings = headingsOf(fields);
     std::array<bool, InputCount> named{};
     for (std::size_t i = 0; i < InputCount; ++i) {
-        const auto quantity = static_cast<Quantity>(i);
+        const auto quantity = static_cast<Input>(i);
         named[i] = !columnsFor(headings, quantity, true).empty()
                    || (closeToo && !columnsFor(headings, quantity, false).empty());
     }

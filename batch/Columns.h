@@ -19,7 +19,7 @@ struct InputColumn
     std::size_t index = 0;
     std::string name;
     const Unit *unit = nullptr;
-    Quantity quantity = Quantity::Temperature;
+    Input quantity = Input::Temperature;
 };
 
 // Where the inputs are in a row, in the order of the window's boxes Text1 to

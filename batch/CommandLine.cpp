@@ -267,9 +267,8 @@ Refusal readDose(const QCommandLineParser &parser, const OptionList &list, Optio
     } else {
         const QString target = parser.value(list.target);
         const qsizetype at = target.indexOf(u'=');
-        const std::optional<calc::dosing::Quantity> quantity
-            = at < 0 ? std::nullopt
-                     : calc::dosing::quantityNamed(target.left(at).trimmed().toStdString());
+        const std::optional<calc::Reading> quantity
+            = at < 0 ? std::nullopt : calc::targetNamed(target.left(at).trimmed().toStdString());
         const std::optional<double> number = at < 0 ? std::nullopt : numberOf(target.mid(at + 1));
         if (!quantity || !number)
             return QStringLiteral("--target takes <quantity>=<value>, the quantity pH, Langelier "

@@ -10,8 +10,8 @@ namespace batch {
 
 namespace {
 
+using calc::inputName;
 using calc::orList;
-using calc::quantityName;
 
 // What a name of calcium or of a hardness says beyond its quantity.
 enum class NameForm : std::uint8_t {
@@ -42,14 +42,14 @@ struct Name
     NameForm form = NameForm::Plain;
 };
 
-constexpr ColumnMeaning TemperatureInput{ColumnKind::Input, Quantity::Temperature};
-constexpr ColumnMeaning PhInput{ColumnKind::Input, Quantity::pH};
-constexpr ColumnMeaning TdsInput{ColumnKind::Input, Quantity::Tds};
-constexpr ColumnMeaning HardnessInput{ColumnKind::Input, Quantity::Hardness};
-constexpr ColumnMeaning AlkalinityInput{ColumnKind::Input, Quantity::Alkalinity};
-constexpr ColumnMeaning ConductivityColumn{ColumnKind::Conductivity, Quantity::Conductivity};
-constexpr ColumnMeaning TotalHardnessColumn{ColumnKind::TotalHardness, Quantity::Hardness};
-constexpr ColumnMeaning PAlkalinityColumn{ColumnKind::PAlkalinity, Quantity::Alkalinity};
+constexpr ColumnMeaning TemperatureInput{ColumnKind::Input, Input::Temperature};
+constexpr ColumnMeaning PhInput{ColumnKind::Input, Input::pH};
+constexpr ColumnMeaning TdsInput{ColumnKind::Input, Input::Tds};
+constexpr ColumnMeaning HardnessInput{ColumnKind::Input, Input::Hardness};
+constexpr ColumnMeaning AlkalinityInput{ColumnKind::Input, Input::Alkalinity};
+constexpr ColumnMeaning ConductivityColumn{ColumnKind::Conductivity, Input::Conductivity};
+constexpr ColumnMeaning TotalHardnessColumn{ColumnKind::TotalHardness, Input::Hardness};
+constexpr ColumnMeaning PAlkalinityColumn{ColumnKind::PAlkalinity, Input::Alkalinity};
 
 const char *const ElementHint = "for calcium as the element write \"Ca (mg/L as Ca)\", for calcium "
                                 "hardness as CaCO3 \"Ca.H\" or \"Ca (mg/L as CaCO3)\"";
@@ -156,7 +156,7 @@ struct Qualifier
 {
     const char *language;
     std::vector<const char *> written;
-    std::optional<Quantity> only;
+    std::optional<Input> only;
 };
 
 const std::vector<Qualifier> &qualifiers()
@@ -189,9 +189,9 @@ const std::vector<Qualifier> &qualifiers()
         // Words that join a name to its qualifiers or its unit: "Temperature
         // of water (°C)", "Temperatur in °C", "TAC en °f".
         {"joining words", {"in", "of", "en", "del", "de", "des", "du", "di", "im", "van"}, {}},
-        {"pH", {"SU", "s.u.", "units", "standard units", "std units"}, Quantity::pH},
+        {"pH", {"SU", "s.u.", "units", "standard units", "std units"}, Input::pH},
         // The window's caption: "PH = ( -LOG[H+] ) ---".
-        {"pH", {"=", "LOG", "H+"}, Quantity::pH},
+        {"pH", {"=", "LOG", "H+"}, Input::pH},
     };
     return table;
 }
@@ -584,7 +584,7 @@ void readName(const Words &words, Heading &heading)
         heading.element = name.form == NameForm::Element;
     }
     const bool alkalinity = heading.meaning.kind == ColumnKind::Input
-                            && heading.meaning.quantity == Quantity::Alkalinity;
+                            && heading.meaning.quantity == Input::Alkalinity;
     if (words.alkalinityKind && !alkalinity)
         heading.unknown << QStringLiteral("(M) or (P)");
     if (alkalinity && words.pAlkalinity)
@@ -635,9 +635,9 @@ void readUnitPart(const std::vector<Token> &tokens, const Words &words, Heading 
                                                           : QStringLiteral("as") + basis);
     // A conductivity is told by its unit too, whatever the column is called.
     if (!heading.unitComparables.isEmpty()
-        && calc::unitOf(Quantity::Conductivity, heading.unitComparables.front())
+        && calc::unitOf(Input::Conductivity, heading.unitComparables.front())
         && (words.named.empty() || heading.meaning.kind == ColumnKind::Conductivity
-            || heading.meaning.quantity == Quantity::Tds))
+            || heading.meaning.quantity == Input::Tds))
         heading.meaning = ConductivityColumn;
 }
 
@@ -647,7 +647,7 @@ QString meaningName(const ColumnMeaning &meaning)
 {
     switch (meaning.kind) {
     case ColumnKind::Input:
-        return QStringLiteral("the ") + quantityName(meaning.quantity);
+        return QStringLiteral("the ") + inputName(meaning.quantity);
     case ColumnKind::Conductivity:
         return QStringLiteral("a conductivity");
     case ColumnKind::TotalHardness:
@@ -670,7 +670,7 @@ Heading readHeading(QStringView text)
     return heading;
 }
 
-QString wordsBeside(Quantity quantity)
+QString wordsBeside(Input quantity)
 {
     // Those of labs, not the window caption's "=" and "LOG".
     for (const Qualifier &qualifier : qualifiers()) {
@@ -684,7 +684,7 @@ QString wordsBeside(Quantity quantity)
     return {};
 }
 
-QString knownNames(Quantity quantity)
+QString knownNames(Input quantity)
 {
     // The English names; the others are in the help.
     QStringList implied;
@@ -747,7 +747,7 @@ QString namesOf(const ColumnMeaning &meaning)
     return groups.join(QStringLiteral("; "));
 }
 
-QString unitsWritten(Quantity quantity)
+QString unitsWritten(Input quantity)
 {
     QStringList units;
     for (const calc::SpelledUnit &spelled : calc::unitsOf(quantity)) {
@@ -780,13 +780,13 @@ std::vector<ReferenceRow> reference()
         row.quantity
             = meaning.kind == ColumnKind::TotalHardness ? QStringLiteral("total hardness (refused)")
               : meaning.kind == ColumnKind::PAlkalinity ? QStringLiteral("P-alkalinity (refused)")
-                                                        : quantityName(meaning.quantity);
+                                                        : inputName(meaning.quantity);
         row.names = namesOf(meaning);
         if (meaning.kind == ColumnKind::Input || meaning.kind == ColumnKind::Conductivity) {
             const QString own = calc::calculationUnit(meaning.quantity);
-            row.withoutUnit = meaning.quantity == Quantity::pH ? QStringLiteral("(pH has no unit)")
-                              : own.isEmpty()                  ? QStringLiteral("refused")
-                                                               : own;
+            row.withoutUnit = meaning.quantity == Input::pH ? QStringLiteral("(pH has no unit)")
+                              : own.isEmpty()               ? QStringLiteral("refused")
+                                                            : own;
             row.units = unitsWritten(meaning.quantity);
         }
         rows.push_back(row);

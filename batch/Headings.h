@@ -15,7 +15,7 @@
 // reference list.
 namespace batch {
 
-using calc::Quantity;
+using calc::Input;
 using calc::Unit;
 
 // What a column holds, by its name.
@@ -29,7 +29,7 @@ enum class ColumnKind : std::uint8_t {
 struct ColumnMeaning
 {
     ColumnKind kind = ColumnKind::Other;
-    Quantity quantity = Quantity::Temperature;
+    Input quantity = Input::Temperature;
 
     bool operator==(const ColumnMeaning &) const = default;
 };
@@ -76,11 +76,11 @@ Heading readHeading(QStringView text);
 
 // The words that may stand beside a quantity's name, for a message: "SU,
 // s.u., units, standard units or std units" beside the pH.
-QString wordsBeside(Quantity quantity);
+QString wordsBeside(Input quantity);
 
 // The names a quantity's column is found by, for a message:
 // "T, Temp, Temperature".
-QString knownNames(Quantity quantity);
+QString knownNames(Input quantity);
 
 // The names, qualifiers and units read, for --help: plain text, one
 // quantity after another.

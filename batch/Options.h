@@ -19,7 +19,7 @@ struct DoseOption
     const calc::dosing::Chemical *chemical = nullptr;
     // A fixed dose in mg/L; none for a dose to a target.
     std::optional<double> mgPerLitre;
-    calc::dosing::Quantity quantity = calc::dosing::Quantity::Ph;
+    calc::Reading quantity = calc::Reading::Ph;
     double target = 0;
 };
 

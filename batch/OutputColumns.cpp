@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 #include <QString>
 
@@ -9,106 +11,72 @@ namespace batch {
 
 namespace {
 
-template <std::size_t Index>
-Cell classicText(const RowResults &results, std::size_t)
+using calc::Reading;
+
+Cell classicText(const RowResults &results, std::size_t, Reading reading)
 {
-    return {&results.classicGiven, &results.classic.texts[Index], nullptr};
+    const auto box
+        = static_cast<std::size_t>(reading) - static_cast<std::size_t>(Reading::SaturationPh);
+    return {&results.classicGiven, &results.classic.texts[box], nullptr};
 }
 
-template <double calc::standardMethods::Result::*Member>
-Cell standardValue(const RowResults &results, std::size_t)
+Cell standardValue(const RowResults &results, std::size_t, Reading reading)
 {
-    return {&results.standardGiven, nullptr, &(results.standard.*Member)};
+    return {&results.standardGiven, nullptr, calc::valueIn(results.standard, reading)};
 }
 
-using SmResult = calc::standardMethods::Result;
-
-constexpr std::array ClassicColumns = {
-    OutputColumn{"pHs", classicText<0>},       OutputColumn{"pHeq", classicText<1>},
-    OutputColumn{"Ryznar", classicText<2>},    OutputColumn{"Langelier", classicText<3>},
-    OutputColumn{"Puckorius", classicText<4>},
-};
-
-constexpr std::array StandardMethodsColumns = {
-    OutputColumn{"AI", standardValue<&SmResult::aggressiveIndex>,
-                 "the Aggressive Index (AWWA C400), pH + log10(Ca x Alk)"},
-    OutputColumn{"pHs (SM)", standardValue<&SmResult::saturationPh>},
-    OutputColumn{"SI (SM)", standardValue<&SmResult::saturationIndex>,
-                 "the saturation pH and index as Standard Methods\n"
-                 "2330 B computes them, with activity coefficients and\n"
-                 "constants taken at the sample's temperature"},
-    OutputColumn{"CCPP (mg/L CaCO3)", standardValue<&SmResult::ccpp>,
-                 "the calcium carbonate precipitation potential: what\n"
-                 "the water deposits (above 0) or dissolves (below 0)\n"
-                 "before it is at equilibrium, in a closed system"},
-    OutputColumn{"pHeq (SM)", standardValue<&SmResult::equilibriumPh>,
-                 "the pH the water reaches once it has deposited or\n"
-                 "dissolved its CCPP; not the classic pHeq, which is\n"
-                 "estimated from the alkalinity alone"},
-};
-
-// A reading of the water after the dose or the train: `Part` of its readings, and
-// `Member` of that.
-template <auto Part, auto Member>
-Cell after(const RowResults &results, std::size_t)
+// A reading of the water after the dose or the train.
+Cell after(const RowResults &results, std::size_t, Reading reading)
 {
-    return {&results.afterGiven, nullptr, &((results.after.*Part).*Member)};
+    return {&results.afterGiven, nullptr, calc::valueIn(results.after, reading)};
 }
 
-Cell doseGiven(const RowResults &results, std::size_t)
+Cell doseGiven(const RowResults &results, std::size_t, Reading)
 {
     return {&results.doseGiven, nullptr, &results.dose.dose};
 }
 
-template <auto Part, auto Member>
-Cell atTemperature(const RowResults &results, std::size_t instance)
-{
-    const RowResults::AtTemperature &at = results.temperatures[instance];
-    return {&at.given, nullptr, &((at.readings.*Part).*Member)};
-}
-
-using calc::ClassicReadings;
-using calc::Measurements;
-using calc::Readings;
-constexpr auto Measured = &Readings::measurements;
-constexpr auto Classic = &Readings::classic;
-constexpr auto Standard = &Readings::standard;
-
-constexpr std::array DoseColumns = {
-    OutputColumn{"Dose {} (mg/L)", doseGiven},
-    OutputColumn{"pH after", after<Measured, &Measurements::pH>},
-    OutputColumn{"TDS after (mg/L)", after<Measured, &Measurements::tds>},
-    OutputColumn{"Ca.H after (mg/L CaCO3)", after<Measured, &Measurements::calcium>},
-    OutputColumn{"M.Alk. after (mg/L CaCO3)", after<Measured, &Measurements::alkalinity>},
-    OutputColumn{"Langelier after", after<Classic, &ClassicReadings::langelier>},
-    OutputColumn{"Ryznar after", after<Classic, &ClassicReadings::ryznar>},
-    OutputColumn{"SI (SM) after", after<Standard, &SmResult::saturationIndex>},
-    OutputColumn{"CCPP after (mg/L CaCO3)", after<Standard, &SmResult::ccpp>},
-};
-
-Cell stepSolved(const RowResults &results, std::size_t instance)
+Cell stepSolved(const RowResults &results, std::size_t instance, Reading)
 {
     return {&results.afterGiven, nullptr, &results.solved[instance]};
 }
 
-constexpr std::array StepColumns = {
-    OutputColumn{"Step {}", stepSolved,
-                 "what a step solves: the dose of a chemical to its\n"
-                 "target, or the cycles to a target"},
-};
+Cell atTemperature(const RowResults &results, std::size_t instance, Reading reading)
+{
+    const RowResults::AtTemperature &at = results.temperatures[instance];
+    return {&at.given, nullptr, calc::valueIn(at.readings, reading)};
+}
 
-constexpr std::array TrainColumns = {
-    OutputColumn{"T after (°C)", after<Measured, &Measurements::celsius>},
-    OutputColumn{"pH after", after<Measured, &Measurements::pH>},
-    OutputColumn{"TDS after (mg/L)", after<Measured, &Measurements::tds>},
-    OutputColumn{"Ca.H after (mg/L CaCO3)", after<Measured, &Measurements::calcium>},
-    OutputColumn{"M.Alk. after (mg/L CaCO3)", after<Measured, &Measurements::alkalinity>},
-    OutputColumn{"Langelier after", after<Classic, &ClassicReadings::langelier>},
-    OutputColumn{"Ryznar after", after<Classic, &ClassicReadings::ryznar>},
-    OutputColumn{"SI (SM) after", after<Standard, &SmResult::saturationIndex>},
-    OutputColumn{"CCPP after (mg/L CaCO3)", after<Standard, &SmResult::ccpp>,
-                 "the water after the last step of the train"},
-};
+// A column for each reading, its heading the reading's with `which` water
+// it is of, and the help's words for some of them.
+std::vector<OutputColumn>
+readingColumns(std::initializer_list<Reading> readings, std::string_view which,
+               Cell (*value)(const RowResults &, std::size_t, Reading),
+               std::initializer_list<std::pair<Reading, std::string_view>> help = {})
+{
+    std::vector<OutputColumn> columns;
+    for (const Reading reading : readings) {
+        OutputColumn column{calc::readingHeading(reading, which), value, reading};
+        for (const auto &[described, words] : help) {
+            if (described == reading)
+                column.help = words;
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// The readings of a water after a dose, a train or at another
+// temperature, without its temperature.
+constexpr std::initializer_list<Reading> AfterReadings
+    = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
+       Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+
+std::vector<OutputColumn> withFirst(OutputColumn first, std::vector<OutputColumn> rest)
+{
+    rest.insert(rest.begin(), std::move(first));
+    return rest;
+}
 
 // The steps that solve a value, in order, and their numbers counting every
 // step from 1.
@@ -122,47 +90,80 @@ std::vector<std::size_t> solvingSteps(const Options &options)
     return steps;
 }
 
-constexpr std::array TemperatureColumns = {
-    OutputColumn{"pH at {} °C", atTemperature<Measured, &Measurements::pH>},
-    OutputColumn{"Langelier at {} °C", atTemperature<Classic, &ClassicReadings::langelier>},
-    OutputColumn{"Ryznar at {} °C", atTemperature<Classic, &ClassicReadings::ryznar>},
-    OutputColumn{"SI (SM) at {} °C", atTemperature<Standard, &SmResult::saturationIndex>},
-    OutputColumn{"CCPP at {} °C (mg/L CaCO3)", atTemperature<Standard, &SmResult::ccpp>},
-};
-
 std::string noParameter(const Options &, std::size_t)
 {
     return {};
 }
 
-const std::array Groups = {
-    ColumnGroup{ClassicColumns, [](const Options &) -> std::size_t { return 1; }, noParameter},
-    ColumnGroup{StandardMethodsColumns,
-                [](const Options &options) -> std::size_t { return options.standardMethods; },
-                noParameter},
-    ColumnGroup{DoseColumns,
-                [](const Options &options) -> std::size_t { return options.dose.has_value(); },
-                [](const Options &options, std::size_t) {
-                    return std::string(options.dose->chemical->formula);
-                },
-                "CHEMICAL"},
-    ColumnGroup{StepColumns, [](const Options &options) { return solvingSteps(options).size(); },
-                [](const Options &options, std::size_t instance) {
-                    const std::size_t step = solvingSteps(options)[instance];
-                    return std::to_string(step + 1) + ": "
-                           + calc::train::solvedName(options.steps[step]);
-                },
-                "K: WHAT"},
-    ColumnGroup{TrainColumns,
-                [](const Options &options) -> std::size_t { return !options.steps.empty(); },
-                noParameter},
-    ColumnGroup{TemperatureColumns,
-                [](const Options &options) { return options.temperatures.size(); },
-                [](const Options &options, std::size_t instance) {
-                    return options.temperatures[instance].text;
-                },
-                "T"},
+// Each group's columns, made once.
+struct Tables
+{
+    std::vector<OutputColumn> classic
+        = readingColumns({Reading::SaturationPh, Reading::EquilibriumPh, Reading::Ryznar,
+                          Reading::Langelier, Reading::Puckorius},
+                         {}, classicText);
+    std::vector<OutputColumn> standardMethods = readingColumns(
+        {Reading::AggressiveIndex, Reading::SaturationPhSm, Reading::SaturationIndex, Reading::Ccpp,
+         Reading::EquilibriumPhSm},
+        {}, standardValue,
+        {{Reading::AggressiveIndex, "the Aggressive Index (AWWA C400), pH + log10(Ca x Alk)"},
+         {Reading::SaturationIndex, "the saturation pH and index as Standard Methods\n"
+                                    "2330 B computes them, with activity coefficients and\n"
+                                    "constants taken at the sample's temperature"},
+         {Reading::Ccpp, "the calcium carbonate precipitation potential: what\n"
+                         "the water deposits (above 0) or dissolves (below 0)\n"
+                         "before it is at equilibrium, in a closed system"},
+         {Reading::EquilibriumPhSm, "the pH the water reaches once it has deposited or\n"
+                                    "dissolved its CCPP; not the classic pHeq, which is\n"
+                                    "estimated from the alkalinity alone"}});
+    std::vector<OutputColumn> dose = withFirst(OutputColumn{"Dose {} (mg/L)", doseGiven},
+                                               readingColumns(AfterReadings, " after", after));
+    std::vector<OutputColumn> steps
+        = {OutputColumn{"Step {}", stepSolved, Reading::Ph,
+                        "what a step solves: the dose of a chemical to its\n"
+                        "target, or the cycles to a target"}};
+    std::vector<OutputColumn> train = readingColumns(
+        {Reading::Temperature, Reading::Ph, Reading::Tds, Reading::Calcium, Reading::Alkalinity,
+         Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp},
+        " after", after, {{Reading::Ccpp, "the water after the last step of the train"}});
+    std::vector<OutputColumn> temperature = readingColumns(
+        {Reading::Ph, Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp},
+        " at {} °C", atTemperature);
+
+    std::vector<ColumnGroup> groups = {
+        ColumnGroup{classic, [](const Options &) -> std::size_t { return 1; }, noParameter},
+        ColumnGroup{standardMethods,
+                    [](const Options &options) -> std::size_t { return options.standardMethods; },
+                    noParameter},
+        ColumnGroup{dose,
+                    [](const Options &options) -> std::size_t { return options.dose.has_value(); },
+                    [](const Options &options, std::size_t) {
+                        return std::string(options.dose->chemical->formula);
+                    },
+                    "CHEMICAL"},
+        ColumnGroup{steps, [](const Options &options) { return solvingSteps(options).size(); },
+                    [](const Options &options, std::size_t instance) {
+                        const std::size_t step = solvingSteps(options)[instance];
+                        return std::to_string(step + 1) + ": "
+                               + calc::train::solvedName(options.steps[step]);
+                    },
+                    "K: WHAT"},
+        ColumnGroup{train,
+                    [](const Options &options) -> std::size_t { return !options.steps.empty(); },
+                    noParameter},
+        ColumnGroup{temperature, [](const Options &options) { return options.temperatures.size(); },
+                    [](const Options &options, std::size_t instance) {
+                        return options.temperatures[instance].text;
+                    },
+                    "T"},
+    };
 };
+
+const Tables &tables()
+{
+    static const Tables made;
+    return made;
+}
 
 constexpr std::string_view Placeholder = "{}";
 
@@ -184,38 +185,38 @@ QString utf16(std::string_view text)
 
 std::span<const ColumnGroup> columnGroups()
 {
-    return Groups;
+    return tables().groups;
 }
 
 const ColumnGroup &classicGroup()
 {
-    return Groups[0];
+    return tables().groups[0];
 }
 
 const ColumnGroup &standardMethodsGroup()
 {
-    return Groups[1];
+    return tables().groups[1];
 }
 
 const ColumnGroup &doseGroup()
 {
-    return Groups[2];
+    return tables().groups[2];
 }
 
 const ColumnGroup &trainGroup()
 {
-    return Groups[4];
+    return tables().groups[4];
 }
 
 const ColumnGroup &temperatureGroup()
 {
-    return Groups[5];
+    return tables().groups[5];
 }
 
 std::vector<ActiveColumn> activeColumns(const Options &options)
 {
     std::vector<ActiveColumn> active;
-    for (const ColumnGroup &group : Groups) {
+    for (const ColumnGroup &group : columnGroups()) {
         const std::size_t count = group.count(options);
         for (std::size_t instance = 0; instance < count; ++instance) {
             const std::string parameter = group.parameter(options, instance);
@@ -306,7 +307,7 @@ bool isOutputHeading(QStringView text)
     const QStringView trimmed = text.trimmed();
     if (trimmed == utf16(ErrorHeading))
         return true;
-    for (const ColumnGroup &group : Groups) {
+    for (const ColumnGroup &group : columnGroups()) {
         for (const OutputColumn &column : group.columns) {
             // A heading with an option's value in it may be a lab's own:
             // "pH at 25 °C" is a pH measured at that temperature.

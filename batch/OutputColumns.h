@@ -11,6 +11,7 @@
 #include "batch/Options.h"
 #include "calc/Classic.h"
 #include "calc/Dosing.h"
+#include "calc/Readings.h"
 #include "calc/StandardMethods.h"
 #include "runtime/NumberText.h"
 
@@ -64,10 +65,12 @@ struct OutputColumn
 {
     // The heading; in a group switched on by an option's value, "{}" stands
     // where that value is written.
-    std::string_view heading;
+    std::string heading;
     // Where its value stands in `results`, for the group's `instance` (0
-    // for a group that comes once).
-    Cell (*value)(const RowResults &results, std::size_t instance);
+    // for a group that comes once), the column's `reading` among them.
+    Cell (*value)(const RowResults &results, std::size_t instance, calc::Reading reading);
+    // The reading of the water the column holds, for a column of one.
+    calc::Reading reading = calc::Reading::Ph;
     // The help's words for the column: lines of at most 53 characters,
     // joined by "\n". Empty where the next column's words describe both.
     std::string_view help = {};

@@ -422,7 +422,8 @@ void RowProcessor::process(Batch &batch)
         m_results.solved.resize(m_layout->options->steps.size());
         m_cells.clear();
         for (const ActiveColumn &column : m_layout->outputColumns)
-            m_cells.push_back(column.column->value(m_results, column.instance));
+            m_cells.push_back(
+                column.column->value(m_results, column.instance, column.column->reading));
         const std::size_t tailBytes
             = (m_layout->outputColumns.size() + 1) * MaxColumnBytes + m_layout->lineEnd.size();
         if (m_tail.size() < tailBytes)

@@ -108,11 +108,11 @@ std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, c
             *adviceAt = layout->columns.namesMissing ? layout->columns.adviceAt : std::string::npos;
         return nullptr;
     }
-    const InputColumn &tds = layout->columns.inputs[static_cast<std::size_t>(Quantity::Tds)];
-    if (options.tdsFactor && tds.quantity != Quantity::Conductivity) {
+    const InputColumn &tds = layout->columns.inputs[static_cast<std::size_t>(Input::Tds)];
+    if (options.tdsFactor && tds.quantity != Input::Conductivity) {
         error = "--tds-factor computes TDS from a conductivity, but the column read as TDS, \""
                 + tds.name + "\", is not a conductivity (in "
-                + calc::acceptedUnits(Quantity::Conductivity).toStdString()
+                + calc::acceptedUnits(Input::Conductivity).toStdString()
                 + "): leave --tds-factor out, or choose a conductivity column with --columns";
         return nullptr;
     }

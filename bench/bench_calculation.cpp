@@ -95,7 +95,7 @@ BENCHMARK(fixedDose);
 // The dose of NaOH that brings the worked example to a target, and every
 // reading of the water it gives: the scan's cost is the target's reading,
 // from the pH alone to the CCPP's search at every dose.
-void targetDose(benchmark::State &state, calc::dosing::Quantity quantity, double target)
+void targetDose(benchmark::State &state, calc::Reading quantity, double target)
 {
     const calc::dosing::Chemical &naoh = calc::dosing::Chemicals[0];
     for (auto _ : state) {
@@ -108,10 +108,10 @@ void targetDose(benchmark::State &state, calc::dosing::Quantity quantity, double
     }
     rowsPerSecond(state);
 }
-BENCHMARK_CAPTURE(targetDose, pH8, calc::dosing::Quantity::Ph, 8.0);
-BENCHMARK_CAPTURE(targetDose, langelier0, calc::dosing::Quantity::Langelier, 0.0);
-BENCHMARK_CAPTURE(targetDose, saturationIndex0, calc::dosing::Quantity::SaturationIndex, 0.0);
-BENCHMARK_CAPTURE(targetDose, ccpp4, calc::dosing::Quantity::Ccpp, 4.0);
+BENCHMARK_CAPTURE(targetDose, pH8, calc::Reading::Ph, 8.0);
+BENCHMARK_CAPTURE(targetDose, langelier0, calc::Reading::Langelier, 0.0);
+BENCHMARK_CAPTURE(targetDose, saturationIndex0, calc::Reading::SaturationIndex, 0.0);
+BENCHMARK_CAPTURE(targetDose, ccpp4, calc::Reading::Ccpp, 4.0);
 
 // The worked example at 60 °C and every reading there.
 void oneTemperature(benchmark::State &state)
@@ -153,8 +153,8 @@ void cyclesToTarget(benchmark::State &state)
         calc::Measurements sample{30, 7.2, 300, 80, 60};
         benchmark::DoNotOptimize(sample);
         const calc::WaterResult water = calc::sampleWater(sample);
-        const calc::train::TargetResult cycles = calc::train::cyclesToTarget(
-            water.water, calc::dosing::Quantity::SaturationIndex, 1.5);
+        const calc::train::TargetResult cycles
+            = calc::train::cyclesToTarget(water.water, calc::Reading::SaturationIndex, 1.5);
         benchmark::DoNotOptimize(calc::readingsOf(cycles.water));
     }
     rowsPerSecond(state);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/Coefficients.h"
+#include "calc/Names.h"
 #include "calc/Scan.h"
 #include "runtime/NumberText.h"
 
@@ -16,38 +17,6 @@ using standardMethods::Refusal;
 using Status = DoseResult::Status;
 
 constexpr double MgPerGram = 1000.0;
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// A name as it is compared: lower case, blanks, hyphens and underscores as
-// single blanks, none at either end.
-std::string comparable(std::string_view name)
-{
-    std::string text;
-    bool blank = false;
-    for (const char c : name) {
-        if (c == ' ' || c == '\t' || c == '-' || c == '_') {
-            blank = !text.empty();
-            continue;
-        }
-        if (blank)
-            text += ' ';
-        blank = false;
-        text += lowerAscii(c);
-    }
-    return text;
-}
-
-template <typename Names>
-bool among(const std::string &name, const Names &names)
-{
-    return std::any_of(names.begin(), names.end(), [&name](std::string_view candidate) {
-        return !candidate.empty() && comparable(candidate) == name;
-    });
-}
 
 // The scan's doses after 0: FirstDose to MaxDose, evenly spaced in
 // logarithm, the last one exactly MaxDose.
@@ -91,7 +60,7 @@ using Point = ScanPoint;
 class Search
 {
 public:
-    Search(const Water &sample, const Chemical &chemical, Quantity quantity, double target)
+    Search(const Water &sample, const Chemical &chemical, Reading quantity, double target)
         : m_sample(sample)
         , m_chemical(chemical)
         , m_quantity(quantity)
@@ -165,7 +134,7 @@ public:
 private:
     const Water &m_sample;
     const Chemical &m_chemical;
-    Quantity m_quantity;
+    Reading m_quantity;
     double m_target;
 };
 
@@ -173,41 +142,41 @@ private:
 
 // A value as messages write it: rounded to `decimals`, with a + above 0
 // for an index and its unit.
-std::string valueText(const QuantityEntry &quantity, double value, int decimals)
+std::string valueText(const ReadingEntry &reading, double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(value * scale) / scale + 0.0; // no -0
     std::string text = runtime::Str(rounded).toStdString();
-    if (quantity.signedValue && rounded > 0)
+    if (reading.signedValue && rounded > 0)
         text.insert(text.begin(), '+');
-    return text + std::string(quantity.unit);
+    return text + std::string(reading.messageUnit);
 }
 
 // A reading beside the target, with as many decimals (two at least) as it
 // takes to tell the two apart.
-std::string readingText(const QuantityEntry &quantity, double value, double target)
+std::string readingText(const ReadingEntry &reading, double value, double target)
 {
     int decimals = 2;
     while (decimals < 9
            && std::round(value * std::pow(10.0, decimals))
                   == std::round(target * std::pow(10.0, decimals)))
         ++decimals;
-    return valueText(quantity, value, decimals);
+    return valueText(reading, value, decimals);
 }
 
 ChemicalLookup chemicalNamed(std::string_view name)
 {
-    const std::string wanted = comparable(name);
+    const std::string wanted = comparableName(name);
     ChemicalLookup lookup;
     for (const Chemical &chemical : Chemicals) {
-        if (comparable(chemical.formula) == wanted || comparable(chemical.name) == wanted
-            || among(wanted, chemical.otherNames)) {
+        if (comparableName(chemical.formula) == wanted || comparableName(chemical.name) == wanted
+            || amongNames(wanted, chemical.otherNames)) {
             lookup.chemical = &chemical;
             return lookup;
         }
     }
     for (const RefusedName &refused : RefusedNames) {
-        if (among(wanted, refused.names)) {
+        if (amongNames(wanted, refused.names)) {
             lookup.refusal = refused.reason;
             return lookup;
         }
@@ -232,22 +201,7 @@ Contents dosed(const Contents &contents, const Chemical &chemical, double mgPerL
         contents.carbonate + moles * chemical.carbonate};
 }
 
-const QuantityEntry &entryOf(Quantity quantity)
-{
-    return Quantities[static_cast<std::size_t>(quantity)];
-}
-
-std::optional<Quantity> quantityNamed(std::string_view name)
-{
-    const std::string wanted = comparable(name);
-    for (const QuantityEntry &entry : Quantities) {
-        if (among(wanted, entry.names))
-            return entry.id;
-    }
-    return std::nullopt;
-}
-
-double reading(const Water &water, Quantity quantity)
+double reading(const Water &water, Reading quantity)
 {
     namespace sm = standardMethods;
     const auto standard = [&water](sm::Extent extent) {
@@ -255,16 +209,17 @@ double reading(const Water &water, Quantity quantity)
                              water.contents.alkalinity, extent);
     };
     switch (quantity) {
-    case Quantity::Ph:
+    case Reading::Ph:
         return water.pH;
-    case Quantity::Langelier:
+    case Reading::Langelier:
         return classicReadings(water.measurements()).langelier;
-    case Quantity::SaturationIndex:
+    case Reading::SaturationIndex:
         return standard(sm::Extent::SaturationIndex).saturationIndex;
-    case Quantity::Ccpp:
+    case Reading::Ccpp:
         return standard(sm::Extent::All).ccpp;
+    default:
+        return valueOf(readingsOf(water), quantity);
     }
-    return DoseResult::NoValue;
 }
 
 DoseResult afterDose(const Water &sample, const Chemical &chemical, double mgPerLitre)
@@ -285,7 +240,7 @@ DoseResult afterDose(const Water &sample, const Chemical &chemical, double mgPer
     return result;
 }
 
-DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Quantity quantity,
+DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Reading quantity,
                         double target)
 {
     if (!std::isfinite(target)) {
@@ -314,7 +269,7 @@ std::string reasonText(const DoseResult &result)
         break;
     }
 
-    const QuantityEntry &quantity = entryOf(result.quantity.value_or(Quantity::Ph));
+    const ReadingEntry &quantity = entryOf(result.quantity.value_or(Reading::Ph));
     const std::string phrase(quantity.phrase);
     const std::string target = valueText(quantity, result.target, 9);
     const double closest = result.closestReading;

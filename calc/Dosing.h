@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/Readings.h"
 #include "calc/Water.h"
 
 // Dosing a water with a chemical: the water after a given dose, and the
@@ -72,38 +73,16 @@ ChemicalLookup chemicalNamed(std::string_view name);
 // The contents after a dose, in mg/L of the chemical.
 Contents dosed(const Contents &contents, const Chemical &chemical, double mgPerLitre);
 
-// The readings a dose can be aimed at.
-enum class Quantity : unsigned char { Ph, Langelier, SaturationIndex, Ccpp };
-
-struct QuantityEntry
-{
-    Quantity id;
-    std::string_view phrase; // in messages: "the pH"
-    std::array<std::string_view, 3> names;
-    std::string_view unit; // after a value in messages, or empty
-    bool signedValue;      // written with a + above 0
-};
-
-inline constexpr std::array Quantities = {
-    QuantityEntry{Quantity::Ph, "the pH", {"pH"}, {}, false},
-    QuantityEntry{
-        Quantity::Langelier, "the Langelier index", {"Langelier", "LSI", "Longlier"}, {}, true},
-    QuantityEntry{Quantity::SaturationIndex, "SI (SM)", {"SI", "SI (SM)"}, {}, true},
-    QuantityEntry{Quantity::Ccpp, "the CCPP", {"CCPP"}, " mg/L", true},
-};
-const QuantityEntry &entryOf(Quantity quantity);
-std::optional<Quantity> quantityNamed(std::string_view name);
-
 // A value as messages write it: rounded to `decimals`, with a + above 0
 // for an index, and its unit.
-std::string valueText(const QuantityEntry &quantity, double value, int decimals);
+std::string valueText(const ReadingEntry &reading, double value, int decimals);
 // A reading beside a target, with as many decimals (two at least) as it
 // takes to tell the two apart.
-std::string readingText(const QuantityEntry &quantity, double value, double target);
+std::string readingText(const ReadingEntry &reading, double value, double target);
 
 // A reading of a water: the pH, the classic Langelier index, SI (SM) or
 // the CCPP, as readingsOf() gives it; NaN where there is none.
-double reading(const Water &water, Quantity quantity);
+double reading(const Water &water, Reading quantity);
 
 // The search for a dose: the reading at 0 and at ScanDoses doses spaced
 // evenly in logarithm from FirstDose to MaxDose mg/L; the first interval in
@@ -135,7 +114,7 @@ struct DoseResult
     standardMethods::Refusal refusal = standardMethods::Refusal::None;
 
     // Of a search for a target.
-    std::optional<Quantity> quantity;
+    std::optional<Reading> quantity;
     double target = NoValue;
     double startReading = NoValue; // with no dose
     // The reading of the scan nearest the target and its dose, or NaN
@@ -154,7 +133,7 @@ DoseResult afterDose(const Water &sample, const Chemical &chemical, double mgPer
 
 // The smallest dose from 0 to MaxDose at which the reading equals the
 // target: 0 when the sample's already does.
-DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Quantity quantity,
+DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Reading quantity,
                         double target);
 
 // Why a result has no dose, in words, with the closest the chemical came

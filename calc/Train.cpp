@@ -81,7 +81,7 @@ WaterResult concentrated(const Water &water, double cycles, double microatmosphe
     return inAir(result.water, microatmospheres);
 }
 
-TargetResult cyclesToTarget(const Water &water, Quantity quantity, double target)
+TargetResult cyclesToTarget(const Water &water, Reading quantity, double target)
 {
     TargetResult result;
     result.quantity = quantity;
@@ -139,7 +139,7 @@ std::string reasonText(const TargetResult &result)
 {
     if (result.ok())
         return {};
-    const dosing::QuantityEntry &quantity = dosing::entryOf(result.quantity);
+    const ReadingEntry &quantity = entryOf(result.quantity);
     const std::string phrase(quantity.phrase);
     const std::string target = dosing::valueText(quantity, result.target, 9);
     const double closest = result.closestReading;
@@ -210,7 +210,7 @@ bool readTarget(std::string_view text, Step &step)
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;
-    step.quantity = dosing::quantityNamed(trimmed(text.substr(0, equals)));
+    step.quantity = targetNamed(trimmed(text.substr(0, equals)));
     const std::optional<double> value = numberIn(text.substr(equals + 1));
     step.target = value.value_or(0.0);
     return step.quantity && value;

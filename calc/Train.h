@@ -14,8 +14,6 @@
 // way: a water past saturation keeps its calcium. Values in, values out.
 namespace calc::train {
 
-using dosing::Quantity;
-
 // The blend of two waters, `secondShare` of the volume (0 to 1) the second:
 // temperature, dissolved solids, calcium, alkalinity and C_T are the
 // volume-weighted sums, and the pH is solved at the blend's temperature
@@ -41,7 +39,7 @@ struct TargetResult
     Status status = Status::Done;
     double value = NoValue;
     Water water;
-    Quantity quantity = Quantity::Ph;
+    Reading quantity = Reading::Ph;
     double target = NoValue;
     double closestReading = NoValue;
     double closestValue = NoValue;
@@ -60,7 +58,7 @@ struct TargetResult
 // with no water ends the scan.
 inline constexpr double CycleStep = 0.1;
 inline constexpr double CycleTolerance = 1e-9;
-TargetResult cyclesToTarget(const Water &water, Quantity quantity, double target);
+TargetResult cyclesToTarget(const Water &water, Reading quantity, double target);
 // Why there is no number of cycles, in words, with the closest approach.
 std::string reasonText(const TargetResult &result);
 
@@ -80,7 +78,7 @@ struct Step
     // cycles of concentration.
     double value = 0;
     // The reading a dose or the cycles are aimed at, where they are.
-    std::optional<Quantity> quantity;
+    std::optional<Reading> quantity;
     double target = 0;
 
     // Whether the step solves a value: a dose or cycles to a target.

@@ -38,9 +38,9 @@ QString number(double value)
 
 } // namespace
 
-const std::vector<SpelledUnit> &unitsOf(Quantity quantity)
+const std::vector<SpelledUnit> &unitsOf(Input quantity)
 {
-    static const std::array<std::vector<SpelledUnit>, QuantityCount> table = {{
+    static const std::array<std::vector<SpelledUnit>, InputCount> table = {{
         {
             {{"°C", Kind::Same}, {"°C", "C", "degC", "Celsius"}},
             {{"°F", Kind::Fahrenheit}, {"°F", "F", "degF", "Fahrenheit"}},
@@ -104,16 +104,16 @@ QString comparableUnit(QStringView unit)
     return result.toCaseFolded();
 }
 
-const Unit *unitOf(Quantity quantity, QStringView comparable)
+const Unit *unitOf(Input quantity, QStringView comparable)
 {
     static const Unit Own{"", Kind::Same};
     if (comparable.isEmpty())
-        return quantity == Quantity::Conductivity ? nullptr : &Own;
+        return quantity == Input::Conductivity ? nullptr : &Own;
     // Each quantity's spellings as units are compared, once.
     static const auto table = [] {
-        std::array<std::vector<std::pair<QString, const Unit *>>, QuantityCount> compared;
-        for (int q = 0; q < QuantityCount; ++q) {
-            for (const SpelledUnit &spelled : unitsOf(static_cast<Quantity>(q))) {
+        std::array<std::vector<std::pair<QString, const Unit *>>, InputCount> compared;
+        for (int q = 0; q < InputCount; ++q) {
+            for (const SpelledUnit &spelled : unitsOf(static_cast<Input>(q))) {
                 for (const char *spelling : spelled.spellings)
                     compared[static_cast<std::size_t>(q)].emplace_back(
                         comparableUnit(QString::fromUtf8(spelling)), &spelled.unit);
@@ -130,8 +130,8 @@ const Unit *unitOf(Quantity quantity, QStringView comparable)
 
 bool isUnit(QStringView comparable)
 {
-    for (int q = 0; q < QuantityCount; ++q) {
-        if (!comparable.isEmpty() && unitOf(static_cast<Quantity>(q), comparable))
+    for (int q = 0; q < InputCount; ++q) {
+        if (!comparable.isEmpty() && unitOf(static_cast<Input>(q), comparable))
             return true;
     }
     return false;
@@ -171,7 +171,7 @@ QString conversionText(const Unit &unit)
     return {};
 }
 
-QString acceptedUnits(Quantity quantity)
+QString acceptedUnits(Input quantity)
 {
     QStringList units;
     for (const SpelledUnit &spelled : unitsOf(quantity))
@@ -179,9 +179,9 @@ QString acceptedUnits(Quantity quantity)
     return orList(units);
 }
 
-QString quantityName(Quantity quantity)
+QString inputName(Input quantity)
 {
-    static const std::array<const char *, QuantityCount> table
+    static const std::array<const char *, InputCount> table
         = {"temperature", "pH", "TDS", "calcium hardness", "M-alkalinity", "conductivity"};
     return QString::fromUtf8(table[static_cast<std::size_t>(quantity)]);
 }
@@ -197,7 +197,7 @@ QString orList(const QStringList &items)
     return list;
 }
 
-QString calculationUnit(Quantity quantity)
+QString calculationUnit(Input quantity)
 {
     const auto &units = unitsOf(quantity);
     return units.empty() || units.front().unit.kind != Kind::Same

@@ -15,8 +15,8 @@ namespace calc {
 
 // The calculation's five inputs, in the order of the window's boxes Text1 to
 // Text5, and the conductivity that TDS may be computed from.
-enum class Quantity : std::uint8_t { Temperature, pH, Tds, Hardness, Alkalinity, Conductivity };
-inline constexpr int QuantityCount = 6;
+enum class Input : std::uint8_t { Temperature, pH, Tds, Hardness, Alkalinity, Conductivity };
+inline constexpr int InputCount = 6;
 
 // A unit a quantity can be written in.
 struct Unit
@@ -41,7 +41,7 @@ struct SpelledUnit
 };
 
 // The units of a quantity, the calculation's own first. pH has none.
-const std::vector<SpelledUnit> &unitsOf(Quantity quantity);
+const std::vector<SpelledUnit> &unitsOf(Input quantity);
 
 // A unit as units are compared: case folded, without blanks, dots and
 // degree signs, µ as u, subscript digits as digits: "°dH" is "dh",
@@ -51,7 +51,7 @@ QString comparableUnit(QStringView unit);
 // The unit of `quantity` written `comparable` (a comparableUnit), or
 // nothing when the quantity is not read in it. An empty unit is the
 // calculation's own, but for a conductivity, which has none.
-const Unit *unitOf(Quantity quantity, QStringView comparable);
+const Unit *unitOf(Input quantity, QStringView comparable);
 
 // Whether `comparable` is a unit of any quantity.
 bool isUnit(QStringView comparable);
@@ -65,12 +65,12 @@ double toCalculationUnit(const Unit &unit, double value, double tdsFactor);
 QString conversionText(const Unit &unit);
 
 // The units a quantity is read in, for a message: "°C, °F or K".
-QString acceptedUnits(Quantity quantity);
+QString acceptedUnits(Input quantity);
 // What a quantity is called in messages: "temperature", "TDS".
-QString quantityName(Quantity quantity);
+QString inputName(Input quantity);
 // The calculation's own unit of a quantity: "°C", "mg/L", "mg/L as CaCO3";
 // empty for pH.
-QString calculationUnit(Quantity quantity);
+QString calculationUnit(Input quantity);
 
 // Items as a message lists them: "a, b or c".
 QString orList(const QStringList &items);

@@ -96,7 +96,7 @@ struct DoseAsked
 {
     const char *chemical = nullptr;
     std::optional<double> mg;
-    calc::dosing::Quantity quantity = calc::dosing::Quantity::Ph;
+    calc::Reading quantity = calc::Reading::Ph;
     double target = 0;
 };
 
@@ -223,7 +223,7 @@ void BatchDoseTest::headings()
 
 void BatchDoseTest::values_data()
 {
-    using Quantity = calc::dosing::Quantity;
+    using Quantity = calc::Reading;
     QTest::addColumn<calc::Measurements>("sample");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<std::optional<DoseAsked>>("dose");
@@ -301,7 +301,7 @@ void BatchDoseTest::zeroDoseIsTheSample()
 
 void BatchDoseTest::refusals_data()
 {
-    using Quantity = calc::dosing::Quantity;
+    using Quantity = calc::Reading;
     QTest::addColumn<calc::Measurements>("sample");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<std::optional<DoseAsked>>("dose");
@@ -379,7 +379,7 @@ void BatchDoseTest::convertedInput()
         arguments, "T (°F),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\n77,7.0,200,100,100\n");
     QCOMPARE(ran.status, 0);
     const Expected want
-        = expected(Worked, DoseAsked{"NaOH", std::nullopt, calc::dosing::Quantity::Ccpp, 4}, {50});
+        = expected(Worked, DoseAsked{"NaOH", std::nullopt, calc::Reading::Ccpp, 4}, {50});
     QCOMPARE(table(ran.out).value(1).mid(ClassicEnd, want.values.size()), want.values);
 }
 

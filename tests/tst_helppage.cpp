@@ -438,7 +438,7 @@ void TestHelpPage::dosingSection()
 {
     QFETCH(Edition, edition);
     using namespace calc;
-    using dosing::Quantity;
+    using calc::Reading;
 
     ShownPage shown(edition);
     const QString text = shown.page->toPlainText();
@@ -470,8 +470,8 @@ void TestHelpPage::dosingSection()
         const dosing::Chemical &chemical = *dosing::chemicalNamed(name).chemical;
         const QString prefix = u"dose-"_s + QLatin1String(key);
         for (const auto &[target, quantity, value] :
-             {std::tuple{u"-SI"_s, Quantity::SaturationIndex, 0.0},
-              std::tuple{u"-CCPP"_s, Quantity::Ccpp, 4.0}}) {
+             {std::tuple{u"-SI"_s, Reading::SaturationIndex, 0.0},
+              std::tuple{u"-CCPP"_s, Reading::Ccpp, 4.0}}) {
             const dosing::DoseResult result
                 = dosing::doseToTarget(water, chemical, quantity, value);
             QVERIFY(result.ok());
@@ -497,7 +497,7 @@ void TestHelpPage::trainSection()
 {
     QFETCH(Edition, edition);
     using namespace calc;
-    using dosing::Quantity;
+    using calc::Reading;
 
     ShownPage shown(edition);
     const QString text = shown.page->toPlainText();
@@ -508,7 +508,7 @@ void TestHelpPage::trainSection()
     const Water hard = sampleWater({25, 9.0, 400, 50, 50}).water;
     const Water makeUp = sampleWater({20, 7.8, 300, 80, 90}).water;
     const Water basin = atTemperature(makeUp, 30).water;
-    const train::TargetResult tower = train::cyclesToTarget(basin, Quantity::SaturationIndex, 1.5);
+    const train::TargetResult tower = train::cyclesToTarget(basin, Reading::SaturationIndex, 1.5);
     QVERIFY(tower.ok());
     const std::map<QString, double> expected = {
         {u"train-blend-pH"_s, train::blend(soft, hard, 0.5).water.pH},

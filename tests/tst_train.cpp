@@ -224,7 +224,7 @@ void TrainTest::cyclesToTarget()
     QFETCH(QString, reason);
     QFETCH(double, closestCycles);
 
-    const auto si = calc::dosing::Quantity::SaturationIndex;
+    const auto si = calc::Reading::SaturationIndex;
     const train::TargetResult result = train::cyclesToTarget(sample(makeUp), si, target);
     if (!reason.isEmpty()) {
         // The closest the scan came, as the water at those cycles has it.

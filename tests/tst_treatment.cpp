@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 using Refusal = standardMethods::Refusal;
 using Status = DoseResult::Status;
 
-Q_DECLARE_METATYPE(calc::dosing::Quantity)
+Q_DECLARE_METATYPE(calc::Reading)
 Q_DECLARE_METATYPE(calc::standardMethods::Refusal)
 Q_DECLARE_METATYPE(calc::dosing::DoseResult::Status)
 
@@ -170,19 +170,19 @@ void TestTreatment::publishedWaters()
 void TestTreatment::workedExample_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<Quantity>("quantity");
+    QTest::addColumn<Reading>("quantity");
     QTest::addColumn<double>("target");
     QTest::addColumn<double>("expected"); // mg/L, worked apart from the same equations
 
     // 25 °C, pH 7.0, TDS 200, hardness and alkalinity 100 mg/L as CaCO3:
     // CCPP about -26 mg/L.
     // clang-format off
-    QTest::newRow("NaOH to SI (SM) 0")      << u"NaOH"_s          << Quantity::SaturationIndex << 0.0 << 12.6;
-    QTest::newRow("lime to SI (SM) 0")      << u"hydrated lime"_s << Quantity::SaturationIndex << 0.0 << 11.1;
-    QTest::newRow("soda ash to SI (SM) 0")  << u"soda ash"_s      << Quantity::SaturationIndex << 0.0 << 31.0;
-    QTest::newRow("NaOH to CCPP +4")        << u"NaOH"_s          << Quantity::Ccpp            << 4.0 << 14.5;
-    QTest::newRow("lime to CCPP +4")        << u"hydrated lime"_s << Quantity::Ccpp            << 4.0 << 12.8;
-    QTest::newRow("soda ash to CCPP +4")    << u"soda ash"_s      << Quantity::Ccpp            << 4.0 << 35.8;
+    QTest::newRow("NaOH to SI (SM) 0")      << u"NaOH"_s          << Reading::SaturationIndex << 0.0 << 12.6;
+    QTest::newRow("lime to SI (SM) 0")      << u"hydrated lime"_s << Reading::SaturationIndex << 0.0 << 11.1;
+    QTest::newRow("soda ash to SI (SM) 0")  << u"soda ash"_s      << Reading::SaturationIndex << 0.0 << 31.0;
+    QTest::newRow("NaOH to CCPP +4")        << u"NaOH"_s          << Reading::Ccpp            << 4.0 << 14.5;
+    QTest::newRow("lime to CCPP +4")        << u"hydrated lime"_s << Reading::Ccpp            << 4.0 << 12.8;
+    QTest::newRow("soda ash to CCPP +4")    << u"soda ash"_s      << Reading::Ccpp            << 4.0 << 35.8;
     // clang-format on
 }
 
@@ -190,7 +190,7 @@ void TestTreatment::workedExample_data()
 void TestTreatment::workedExample()
 {
     QFETCH(QString, name);
-    QFETCH(Quantity, quantity);
+    QFETCH(Reading, quantity);
     QFETCH(double, target);
     QFETCH(double, expected);
 
@@ -255,7 +255,7 @@ void TestTreatment::doseZeroIsTheSample()
         QCOMPARE(readings.standard.equilibriumPh, standard.equilibriumPh);
         QCOMPARE(readings.standard.aggressiveIndex, standard.aggressiveIndex);
 
-        const DoseResult already = doseToTarget(water, each, Quantity::Ccpp, standard.ccpp);
+        const DoseResult already = doseToTarget(water, each, Reading::Ccpp, standard.ccpp);
         QVERIFY(already.ok());
         QCOMPARE(already.dose, 0.0);
     }
@@ -281,7 +281,8 @@ void TestTreatment::targetRoundTrip()
         const DoseResult fixed = afterDose(water, each, FixedDose);
         if (!fixed.ok())
             continue; // an acid that uses up a tiny alkalinity
-        for (const QuantityEntry &quantity : Quantities) {
+        for (const Reading aim : TargetReadings) {
+            const ReadingEntry &quantity = entryOf(aim);
             const QByteArray what = QByteArray(each.formula.data(), qsizetype(each.formula.size()))
                                     + " to " + quantity.phrase.data();
             const double target = reading(fixed.water, quantity.id);
@@ -476,7 +477,7 @@ void TestTreatment::refusals()
         return;
     }
     const Chemical &dosed = chemical(name.toUtf8().constData());
-    const std::optional<Quantity> aimed = quantityNamed(quantity.toStdString());
+    const std::optional<Reading> aimed = targetNamed(quantity.toStdString());
     QCOMPARE(aimed.has_value(), !quantity.isEmpty());
     const DoseResult result
         = aimed ? doseToTarget(water, dosed, *aimed, value) : afterDose(water, dosed, value);

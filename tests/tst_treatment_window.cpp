@@ -344,9 +344,9 @@ void TestTreatmentWindow::targetMetReadsAsMet_data()
     QTest::addColumn<QString>("words");
     const QString balanced = u"balanced, but pitting corrosion is possible"_s;
     const QString equilibrium = u"in equilibrium with calcium carbonate"_s;
-    const int si = int(dosing::Quantity::SaturationIndex);
-    const int ccpp = int(dosing::Quantity::Ccpp);
-    const int langelier = int(dosing::Quantity::Langelier);
+    const int si = calc::targetIndex(calc::Reading::SaturationIndex);
+    const int ccpp = calc::targetIndex(calc::Reading::Ccpp);
+    const int langelier = calc::targetIndex(calc::Reading::Langelier);
     QTest::newRow("NaOH to SI 0") << u"NaOH"_s << si << u"after SI (SM)"_s << u"0.00"_s << balanced;
     QTest::newRow("lime to SI 0") << u"Ca(OH)2"_s << si << u"after SI (SM)"_s << u"0.00"_s
                                   << balanced;
@@ -366,8 +366,8 @@ void TestTreatmentWindow::targetMetReadsAsMet()
     QFETCH(QString, text);
     QFETCH(QString, words);
     m_window->setSample(Soft);
-    m_window->setDose(&::chemical(qPrintable(chemical)), static_cast<dosing::Quantity>(quantity),
-                      0);
+    m_window->setDose(&::chemical(qPrintable(chemical)),
+                      calc::TargetReadings[static_cast<std::size_t>(quantity)], 0);
     QVERIFY(m_window->outcome().dosed());
     QCOMPARE(shown(qPrintable(row)), text);
     // The words beside it: the label after the value's in the grid.
@@ -384,7 +384,7 @@ void TestTreatmentWindow::indicesToTwoDecimals()
     // pHs, pHeq, Ryznar, Langelier, Puckorius, AI, SI (SM) and pHeq (SM)
     // to two decimals, the CCPP to one; every digit in the tooltip.
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ph, 8.3);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Ph, 8.3);
     static const QRegularExpression two(uR"(^-?\d+\.\d\d$)"_s);
     static const QRegularExpression one(uR"(^-?\d+\.\d$)"_s);
     int longer = 0;
@@ -511,7 +511,7 @@ void TestTreatmentWindow::verdictInWindow()
     QVERIFY(line->toolTip().contains(u"different questions"_s));
     QVERIFY(shown("afterVerdict").isEmpty());
     // Dosed to a CCPP of 5, the water after it deposits.
-    m_window->setDose(&chemical("Ca(OH)2"), dosing::Quantity::Ccpp, 5);
+    m_window->setDose(&chemical("Ca(OH)2"), calc::Reading::Ccpp, 5);
     QVERIFY2(shown("afterVerdict").startsWith(u"Scale-forming"_s),
              qPrintable(shown("afterVerdict")));
 }
@@ -575,7 +575,7 @@ void TestTreatmentWindow::doseSaysWhyEmpty()
     QFETCH(QString, doseText);
     QFETCH(QString, boxMessage);
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ph, 8.5);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Ph, 8.5);
     m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"100"_s);
     QVERIFY(shown("feedText").contains(u"kg/day"_s));
     m_window->findChild<QLineEdit *>(box)->setText(typed);
@@ -655,7 +655,7 @@ void TestTreatmentWindow::caseWithoutWidgets()
 
     // Caustic soda to pH 8.5: the water after it has that pH.
     c.dose.chemical = 0;
-    c.dose.quantity = dosing::Quantity::Ph;
+    c.dose.quantity = calc::Reading::Ph;
     c.dose.target = u"8.5"_s;
     c.dose.flow = u"250"_s;
     outcome = treatment::evaluate(c, QLocale::c());
@@ -703,7 +703,7 @@ void TestTreatmentWindow::doseAndWaterAfter()
     QTest::keyClicks(m_window->findChild<QLineEdit *>(u"flow"_s), u"100"_s);
 
     const dosing::DoseResult expected
-        = dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), dosing::Quantity::Ccpp, 5);
+        = dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), calc::Reading::Ccpp, 5);
     QVERIFY(expected.ok());
     QVERIFY(m_window->outcome().dose && m_window->outcome().dose->ok());
     QCOMPARE(m_window->outcome().dose->dose, expected.dose);
@@ -738,7 +738,7 @@ void TestTreatmentWindow::productEditable()
 {
     // A product of another strength and density: 25 % NaOH at 1.27 kg/L.
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ccpp, 5);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Ccpp, 5);
     m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"100"_s);
     auto *strength = m_window->findChild<QLineEdit *>(u"productStrength"_s);
     auto *density = m_window->findChild<QLineEdit *>(u"productDensity"_s);
@@ -752,7 +752,7 @@ void TestTreatmentWindow::productEditable()
              qPrintable(shown("feedText")));
     QVERIFY(shown("feedText").contains(u"of 25 % NaOH at 1.27 kg/L"_s));
     // Soda ash has no usual product: a strength alone is not enough.
-    m_window->setDose(&chemical("Na2CO3"), dosing::Quantity::Ccpp, 5);
+    m_window->setDose(&chemical("Na2CO3"), calc::Reading::Ccpp, 5);
     density->clear();
     QCOMPARE(shown("productMessage"), u"Give both the strength and the density of the product."_s);
     QVERIFY(!shown("feedText").contains(u"L/h"_s));
@@ -763,9 +763,9 @@ void TestTreatmentWindow::productEditable()
 void TestTreatmentWindow::refusedTarget()
 {
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("H2SO4"), dosing::Quantity::Ph, 12);
+    m_window->setDose(&chemical("H2SO4"), calc::Reading::Ph, 12);
     const dosing::DoseResult expected
-        = dosing::doseToTarget(sampleOf(Soft), chemical("H2SO4"), dosing::Quantity::Ph, 12);
+        = dosing::doseToTarget(sampleOf(Soft), chemical("H2SO4"), calc::Reading::Ph, 12);
     QVERIFY(!expected.ok());
     QString sentence = QString::fromStdString(dosing::reasonText(expected));
     sentence[0] = sentence[0].toUpper();
@@ -776,7 +776,7 @@ void TestTreatmentWindow::refusedTarget()
 void TestTreatmentWindow::chartPointsAreTheCalculation()
 {
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("Ca(OH)2"), dosing::Quantity::Langelier, 0);
+    m_window->setDose(&chemical("Ca(OH)2"), calc::Reading::Langelier, 0);
     const auto *chart = m_window->findChild<TemperatureChart *>(u"temperatureChart"_s);
     const std::vector<TemperatureChart::Point> &points = chart->points();
     QCOMPARE(points.size(), std::size_t(91));
@@ -841,7 +841,7 @@ void TestTreatmentWindow::chartInTemperatureUnit()
         texts << text;
         // Each tick where its value is: back in °C by the unit table.
         const calc::Unit *unit
-            = calc::unitOf(calc::Quantity::Temperature, calc::comparableUnit(unitName));
+            = calc::unitOf(calc::Input::Temperature, calc::comparableUnit(unitName));
         QVERIFY(std::abs(calc::toCalculationUnit(*unit, text.toDouble(), 0) - celsius) < 1e-9);
     }
     QCOMPARE(texts, ticks);
@@ -853,11 +853,12 @@ void TestTreatmentWindow::chartTicksRound_data()
     QTest::addColumn<QString>("chemical");
     QTest::addColumn<int>("quantity");
     QTest::addColumn<double>("target");
-    QTest::newRow("caustic to pH 9") << u"NaOH"_s << int(dosing::Quantity::Ph) << 9.0;
-    QTest::newRow("lime to CCPP 20") << u"Ca(OH)2"_s << int(dosing::Quantity::Ccpp) << 20.0;
-    QTest::newRow("acid to pH 6") << u"H2SO4"_s << int(dosing::Quantity::Ph) << 6.0;
+    QTest::newRow("caustic to pH 9") << u"NaOH"_s << calc::targetIndex(calc::Reading::Ph) << 9.0;
+    QTest::newRow("lime to CCPP 20")
+        << u"Ca(OH)2"_s << calc::targetIndex(calc::Reading::Ccpp) << 20.0;
+    QTest::newRow("acid to pH 6") << u"H2SO4"_s << calc::targetIndex(calc::Reading::Ph) << 6.0;
     QTest::newRow("soda ash to SI 0")
-        << u"Na2CO3"_s << int(dosing::Quantity::SaturationIndex) << 0.0;
+        << u"Na2CO3"_s << calc::targetIndex(calc::Reading::SaturationIndex) << 0.0;
 }
 
 void TestTreatmentWindow::chartTicksRound()
@@ -868,8 +869,8 @@ void TestTreatmentWindow::chartTicksRound()
     QFETCH(int, quantity);
     QFETCH(double, target);
     m_window->setSample(Soft);
-    m_window->setDose(&::chemical(qPrintable(chemical)), static_cast<dosing::Quantity>(quantity),
-                      target);
+    m_window->setDose(&::chemical(qPrintable(chemical)),
+                      calc::TargetReadings[static_cast<std::size_t>(quantity)], target);
     QVERIFY(m_window->outcome().dosed());
     auto *chart = m_window->findChild<TemperatureChart *>(u"temperatureChart"_s);
     for (const QSize size : {QSize(520, 260), chart->minimumSizeHint()}) {
@@ -949,8 +950,7 @@ void TestTreatmentWindow::chartZeroOnOneRow()
     m_window->setSample(Soft);
     if (!chemical.isEmpty())
         m_window->setDose(&::chemical(qPrintable(chemical)),
-                          chemical == u"H2SO4"_s ? dosing::Quantity::Ph : dosing::Quantity::Ccpp,
-                          target);
+                          chemical == u"H2SO4"_s ? calc::Reading::Ph : calc::Reading::Ccpp, target);
     QVERIFY(!chemical.isEmpty() == m_window->outcome().dose.has_value());
     auto *chart = m_window->findChild<TemperatureChart *>(u"temperatureChart"_s);
     for (const QSize size : {QSize(520, 260), chart->minimumSizeHint()}) {
@@ -969,7 +969,7 @@ void TestTreatmentWindow::chartZeroOnOneRow()
 void TestTreatmentWindow::reportIsOnePage()
 {
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::SaturationIndex, 0);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::SaturationIndex, 0);
     m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"250"_s);
     m_window->setWorkOrder({u"Westfield works, filter 3"_s, u"WF-2291"_s, u"2026-12-01"_s,
                             u"R. Okafor"_s, u"Taken after backwash."_s});
@@ -1084,7 +1084,7 @@ void TestTreatmentWindow::outputsWaitForValidBoxes()
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ph, 8.5);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Ph, 8.5);
     auto *copy = m_window->findChild<QPushButton *>(u"copyButton"_s);
     auto *save = m_window->findChild<QPushButton *>(u"saveButton"_s);
     QVERIFY(copy->isEnabled() && save->isEnabled());
@@ -1227,9 +1227,9 @@ void TestTreatmentWindow::startsWithSample()
     QCOMPARE(input(1)->text(), u"7"_s);
     QCOMPARE(m_window->findChild<QComboBox *>(u"chemical"_s)->currentIndex(), 1);
     QVERIFY(m_window->outcome().dose && m_window->outcome().dose->ok());
-    QCOMPARE(m_window->outcome().dose->dose,
-             dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), dosing::Quantity::Langelier, 0)
-                 .dose);
+    QCOMPARE(
+        m_window->outcome().dose->dose,
+        dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), calc::Reading::Langelier, 0).dose);
 }
 
 #ifdef Q_OS_LINUX
@@ -1298,7 +1298,7 @@ void TestTreatmentWindow::keyboardAndNames()
     input(2)->setText(u"800"_s);
     chooseUnit(2, "µS/cm");
     m_window->findChild<QLineEdit *>(u"tdsFactor"_s)->setText(u"0.625"_s);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Langelier, 0.5);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Langelier, 0.5);
     // Tab from the first box walks every control once, in reading order
     // (down the left column, left to right along a row), back to the first;
     // each has a name for a screen reader.
@@ -1431,7 +1431,7 @@ void TestTreatmentWindow::fitsSmallScreen()
         QSKIP("in a browser the window is as wide as its page");
 #endif
     m_window->setSample(Soft);
-    m_window->setDose(&chemical("NaOH"), dosing::Quantity::Ccpp, 5);
+    m_window->setDose(&chemical("NaOH"), calc::Reading::Ccpp, 5);
     m_window->findChild<QLineEdit *>(u"flow"_s)->setText(u"120"_s);
     m_window->resize(size);
     QTest::qWait(50);

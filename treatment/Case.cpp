@@ -10,18 +10,18 @@
 #include "runtime/RunTimeError.h"
 
 using namespace Qt::StringLiterals;
-using calc::Quantity;
+using calc::Input;
 using calc::standardMethods::Refusal;
 namespace dosing = calc::dosing;
 
 namespace treatment {
 
 const std::array<InputInfo, InputCount> Inputs = {{
-    {Quantity::Temperature, "&Temperature", "temperature"},
-    {Quantity::pH, "p&H", "pH"},
-    {Quantity::Tds, "T&DS", "TDS"},
-    {Quantity::Hardness, "&Calcium hardness", "calcium hardness"},
-    {Quantity::Alkalinity, "M-&alkalinity", "M-alkalinity"},
+    {Input::Temperature, "&Temperature"},
+    {Input::pH, "p&H"},
+    {Input::Tds, "T&DS"},
+    {Input::Hardness, "&Calcium hardness"},
+    {Input::Alkalinity, "M-&alkalinity"},
 }};
 
 namespace {
@@ -75,13 +75,13 @@ const std::vector<const calc::Unit *> &unitsFor(int input)
     static const std::array<std::vector<const calc::Unit *>, InputCount> units = [] {
         std::array<std::vector<const calc::Unit *>, InputCount> all;
         for (int i = 0; i < InputCount; ++i) {
-            auto add = [&](Quantity quantity) {
+            auto add = [&](Input quantity) {
                 for (const calc::SpelledUnit &spelled : calc::unitsOf(quantity))
                     all[static_cast<std::size_t>(i)].push_back(&spelled.unit);
             };
             add(Inputs[static_cast<std::size_t>(i)].quantity);
-            if (Inputs[static_cast<std::size_t>(i)].quantity == Quantity::Tds)
-                add(Quantity::Conductivity);
+            if (Inputs[static_cast<std::size_t>(i)].quantity == Input::Tds)
+                add(Input::Conductivity);
         }
         return all;
     }();
@@ -345,7 +345,7 @@ Outcome evaluate(const Case &c, const QLocale &locale)
     QStringList marked;
     for (int i = 0; i < InputCount; ++i)
         if (!out.sample.problems[static_cast<std::size_t>(i)].isEmpty())
-            marked << tr(Inputs[static_cast<std::size_t>(i)].name);
+            marked << calc::inputName(Inputs[static_cast<std::size_t>(i)].quantity);
     if (!out.sample.factorProblem.isEmpty())
         marked << tr("TDS factor");
     for (const auto &[problem, name] :

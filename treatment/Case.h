@@ -24,9 +24,8 @@ inline constexpr int InputCount = 5;
 
 struct InputInfo
 {
-    calc::Quantity quantity;
-    const char *label; // with its shortcut
-    const char *name;  // in sentences
+    calc::Input quantity;
+    const char *label; // with its shortcut; named in sentences as calc::inputName()
 };
 extern const std::array<InputInfo, InputCount> Inputs;
 
@@ -49,7 +48,7 @@ struct SampleEntry
 struct DoseEntry
 {
     int chemical = -1; // into calc::dosing::Chemicals; -1 for no dose
-    calc::dosing::Quantity quantity = calc::dosing::Quantity::Langelier;
+    calc::Reading quantity = calc::Reading::Langelier;
     QString target;
     QString flow; // m³/h, optional
     // The product the chemical is bought as: its strength in % and its

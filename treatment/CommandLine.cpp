@@ -94,8 +94,7 @@ StartOptions parseCommandLine(const QStringList &arguments)
         }
         options.chemical = lookup.chemical;
         const qsizetype equals = target.indexOf(u'=');
-        const auto quantity
-            = calc::dosing::quantityNamed(target.left(equals).trimmed().toStdString());
+        const auto quantity = calc::targetNamed(target.left(equals).trimmed().toStdString());
         if (equals < 0 || !quantity) {
             options.error = u"--target takes QUANTITY=VALUE, with pH, Langelier, SI or CCPP: "
                             "\"%1\""_s.arg(target);

@@ -15,7 +15,7 @@ struct StartOptions
 {
     std::optional<calc::Measurements> sample;
     const calc::dosing::Chemical *chemical = nullptr;
-    calc::dosing::Quantity quantity = calc::dosing::Quantity::Langelier;
+    calc::Reading quantity = calc::Reading::Langelier;
     double target = 0;
     QString error; // why the command line was refused, or empty
     bool help = false;

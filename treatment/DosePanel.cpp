@@ -44,12 +44,9 @@ DosePanel::DosePanel(QWidget *parent)
     m_quantity = new treatment::FixedList;
     m_quantity->setObjectName(u"targetQuantity"_s);
     m_quantity->setAccessibleName(tr("Target reading"));
-    // As the readings name them: SI is SI (SM).
-    for (const dosing::QuantityEntry &entry : dosing::Quantities)
-        m_quantity->addItem(entry.id == dosing::Quantity::SaturationIndex
-                                ? u"SI (SM)"_s
-                                : fromView(entry.names.front()));
-    m_quantity->setCurrentIndex(1);
+    for (const calc::Reading target : calc::TargetReadings)
+        m_quantity->addItem(fromView(calc::entryOf(target).name));
+    m_quantity->setCurrentIndex(calc::targetIndex(calc::Reading::Langelier));
     m_target = treatment::numberBox(u"targetValue"_s, tr("Target value"), 6);
     auto *targetLabel = new QLabel(tr("Tar&get"));
     targetLabel->setBuddy(m_quantity);
@@ -137,7 +134,7 @@ treatment::DoseEntry DosePanel::entry() const
 {
     treatment::DoseEntry dose;
     dose.chemical = m_chemical->currentIndex() - 1;
-    dose.quantity = static_cast<dosing::Quantity>(m_quantity->currentIndex());
+    dose.quantity = calc::TargetReadings[static_cast<std::size_t>(m_quantity->currentIndex())];
     dose.target = m_target->text();
     dose.flow = m_flow->text();
     dose.strength = m_strength->text();
@@ -149,7 +146,7 @@ void DosePanel::setEntry(const treatment::DoseEntry &dose)
 {
     m_filling = true;
     m_chemical->setCurrentIndex(std::clamp(dose.chemical + 1, 0, m_chemical->count() - 1));
-    m_quantity->setCurrentIndex(static_cast<int>(dose.quantity));
+    m_quantity->setCurrentIndex(calc::targetIndex(dose.quantity));
     m_target->setText(dose.target);
     m_flow->setText(dose.flow);
     m_strength->setText(dose.strength);

@@ -27,11 +27,10 @@ ReadingsPanel::ReadingsPanel(QWidget *parent)
     m_afterHeading = heading(tr("After the dose"), 3);
     int row = 1;
     const int wordsWidth = fontMetrics().averageCharWidth() * 16;
-    for (const treatment::ReadingInfo &info : treatment::ReadingRows) {
-        const QString name = QString::fromUtf8(info.name);
-        const QString unit = QString::fromUtf8(info.unit);
-        auto *label
-            = new treatment::LineLabel(unit.isEmpty() ? name : tr("%1, %2").arg(name, unit));
+    for (const calc::Reading reading : treatment::ReadingRows) {
+        const calc::ReadingEntry &entry = calc::entryOf(reading);
+        const QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+        auto *label = new treatment::LineLabel(treatment::rowName(std::size_t(row - 1)));
         grid->addWidget(label, row, 0);
         auto make = [&](const QString &accessible, int column) {
             auto *value = new treatment::LineLabel;

@@ -54,7 +54,7 @@ SamplePanel::SamplePanel(const QString &title, const QString &prefix, QWidget *p
         connect(r.edit, &QLineEdit::textChanged, this, &SamplePanel::edited);
         row += 2;
 
-        if (info.quantity == calc::Quantity::Tds) {
+        if (info.quantity == calc::Input::Tds) {
             // TDS from a conductivity: the factor is the user's to give.
             m_factor = treatment::numberBox(prefix + u"tdsFactor"_s, tr("TDS factor"), 5);
             m_factor->setPlaceholderText(tr("0.55 to 0.7"));

@@ -44,15 +44,13 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
                            tr("After the dose reading")},
                           {}};
     for (std::size_t i = 0; i < ReadingRowCount; ++i) {
-        const QString name = QString::fromUtf8(ReadingRows[i].name);
-        const QString unit = QString::fromUtf8(ReadingRows[i].unit);
         const RowValue before = rowValue(i, outcome.sample.water.has_value(),
                                          outcome.sample.readings, outcome.sample.classic);
         const RowValue after
             = rowValue(i, outcome.dosed(), outcome.afterReadings, outcome.afterClassic);
-        readings.rows << QStringList{unit.isEmpty() ? name : name + u", "_s + unit,
-                                     fullDigits ? before.full : before.text, before.words,
-                                     fullDigits ? after.full : after.text, after.words};
+        readings.rows << QStringList{rowName(i), fullDigits ? before.full : before.text,
+                                     before.words, fullDigits ? after.full : after.text,
+                                     after.words};
     }
     if (outcome.sample.water) {
         QStringList verdict{tr("Overall"), QString(),
@@ -74,11 +72,9 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
         const calc::dosing::DoseResult &d = *outcome.dose;
         dose.rows << QStringList{tr("Dose"), fixed(d.dose, 2), tr("mg/L"),
                                  fromView(d.chemical->formula)};
-        const calc::dosing::QuantityEntry &entry = calc::dosing::entryOf(*d.quantity);
-        dose.rows << QStringList{tr("Target"), fixed(d.target, 2), fromView(entry.unit).trimmed(),
-                                 d.quantity == calc::dosing::Quantity::SaturationIndex
-                                     ? u"SI (SM)"_s
-                                     : fromView(entry.names.front())};
+        const calc::ReadingEntry &entry = calc::entryOf(*d.quantity);
+        dose.rows << QStringList{tr("Target"), fixed(d.target, 2),
+                                 fromView(entry.messageUnit).trimmed(), fromView(entry.name)};
         if (outcome.flow) {
             const Feed feed = feedOf(d.dose, *outcome.flow, outcome.product);
             dose.rows << QStringList{tr("Flow"), QString::number(*outcome.flow, 'g', 6),

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "calc/Readings.h"
 #include "runtime/NumberText.h"
 
 using namespace Qt::StringLiterals;
@@ -68,7 +69,7 @@ QString valueText(double value, int decimals)
 // Each curve in its own colour and dash, so that it reads in grey too.
 struct Curve
 {
-    const char *name;
+    calc::Reading reading;
     QColor colour;
     Qt::PenStyle style;
     double TemperatureChart::Point::*member;
@@ -76,11 +77,12 @@ struct Curve
 };
 
 const Curve Curves[] = {
-    {"Langelier", QColor(0x1f, 0x5f, 0xa8), Qt::SolidLine, &TemperatureChart::Point::langelier,
-     false},
-    {"SI (SM)", QColor(0xc0, 0x50, 0x10), Qt::DashLine, &TemperatureChart::Point::saturationIndex,
-     false},
-    {"CCPP, mg/L", QColor(0x2e, 0x7d, 0x32), Qt::DotLine, &TemperatureChart::Point::ccpp, true},
+    {calc::Reading::Langelier, QColor(0x1f, 0x5f, 0xa8), Qt::SolidLine,
+     &TemperatureChart::Point::langelier, false},
+    {calc::Reading::SaturationIndex, QColor(0xc0, 0x50, 0x10), Qt::DashLine,
+     &TemperatureChart::Point::saturationIndex, false},
+    {calc::Reading::Ccpp, QColor(0x2e, 0x7d, 0x32), Qt::DotLine, &TemperatureChart::Point::ccpp,
+     true},
 };
 
 QString temperatureUnitName(const calc::Unit *unit)
@@ -90,7 +92,13 @@ QString temperatureUnitName(const calc::Unit *unit)
 
 QString curveName(const Curve &curve)
 {
-    return TemperatureChart::tr(curve.name)
+    // As the readings name it, with the unit of its axis: "CCPP, mg/L".
+    const calc::ReadingEntry &entry = calc::entryOf(curve.reading);
+    const QString unit
+        = QString::fromUtf8(entry.messageUnit.data(), qsizetype(entry.messageUnit.size()))
+              .trimmed();
+    return QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()))
+           + (unit.isEmpty() ? QString() : u", "_s + unit)
            + (curve.rightAxis ? TemperatureChart::tr(", right axis") : QString());
 }
 

@@ -306,7 +306,7 @@ void TreatmentWindow::setSample(const calc::Measurements &sample)
     changed();
 }
 
-void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity quantity,
+void TreatmentWindow::setDose(const dosing::Chemical *chemical, calc::Reading quantity,
                               double target)
 {
     treatment::DoseEntry dose = m_dose->entry();
@@ -321,7 +321,7 @@ void TreatmentWindow::setDose(const dosing::Chemical *chemical, dosing::Quantity
 }
 
 void TreatmentWindow::setCase(const calc::Measurements &sample, const dosing::Chemical *chemical,
-                              dosing::Quantity quantity, double target)
+                              calc::Reading quantity, double target)
 {
     setSample(sample);
     setDose(chemical, quantity, target);
@@ -514,8 +514,9 @@ bool TreatmentWindow::readSettings()
     settings.endGroup();
     settings.beginGroup(u"dose"_s);
     c.dose.chemical = settings.value(u"chemical"_s, 0).toInt() - 1;
-    c.dose.quantity = static_cast<dosing::Quantity>(
-        std::clamp(settings.value(u"target"_s, 1).toInt(), 0, int(dosing::Quantities.size()) - 1));
+    // Kept as its place in the list of targets.
+    c.dose.quantity = calc::TargetReadings[static_cast<std::size_t>(std::clamp(
+        settings.value(u"target"_s, 1).toInt(), 0, int(calc::TargetReadings.size()) - 1))];
     c.dose.target = settings.value(u"value"_s).toString();
     c.dose.flow = settings.value(u"flow"_s).toString();
     c.dose.strength = settings.value(u"strength"_s).toString();
@@ -556,7 +557,7 @@ void TreatmentWindow::writeSettings() const
     settings.endGroup();
     settings.beginGroup(u"dose"_s);
     settings.setValue(u"chemical"_s, m_case.dose.chemical + 1);
-    settings.setValue(u"target"_s, static_cast<int>(m_case.dose.quantity));
+    settings.setValue(u"target"_s, calc::targetIndex(m_case.dose.quantity));
     settings.setValue(u"value"_s, m_case.dose.target);
     settings.setValue(u"flow"_s, m_case.dose.flow);
     settings.setValue(u"strength"_s, m_case.dose.strength);

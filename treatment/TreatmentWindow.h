@@ -38,12 +38,11 @@ public:
     // Fills the sample in the calculation's own units, and the dose, as the
     // command line gives them; an empty chemical is no dose.
     void setSample(const calc::Measurements &sample);
-    void setDose(const calc::dosing::Chemical *chemical, calc::dosing::Quantity quantity,
-                 double target);
+    void setDose(const calc::dosing::Chemical *chemical, calc::Reading quantity, double target);
     // Both at once, worked out once: the start on a case given on the
     // command line.
     void setCase(const calc::Measurements &sample, const calc::dosing::Chemical *chemical,
-                 calc::dosing::Quantity quantity, double target);
+                 calc::Reading quantity, double target);
     void setWorkOrder(const treatment::WorkOrder &order);
 
     const treatment::Case &currentCase() const { return m_case; }

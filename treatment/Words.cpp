@@ -1,5 +1,6 @@
 #include "treatment/Words.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLocale>
@@ -22,22 +23,6 @@ QString fromView(std::string_view text)
 }
 
 } // namespace
-
-const std::array<ReadingInfo, ReadingRowCount> ReadingRows = {{
-    {"pH", ""},
-    {"TDS", "mg/L"},
-    {"Calcium hardness", "mg/L as CaCO3"},
-    {"M-alkalinity", "mg/L as CaCO3"},
-    {"pHs", ""},
-    {"pHeq", ""},
-    {"Ryznar", ""},
-    {"Langelier", ""},
-    {"Puckorius", ""},
-    {"AI", ""},
-    {"SI (SM)", ""},
-    {"CCPP", "mg/L as CaCO3"},
-    {"pHeq (SM)", ""},
-}};
 
 namespace {
 
@@ -80,52 +65,34 @@ RowValue band(Index index, double exact, int decimals)
     return result;
 }
 
+QString rowName(std::size_t row)
+{
+    const calc::ReadingEntry &entry = calc::entryOf(ReadingRows[row]);
+    return entry.unit.empty() ? fromView(entry.name)
+                              : fromView(entry.name) + u", "_s + fromView(entry.unit);
+}
+
 RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &r,
                   const ClassicTexts &classic)
 {
-    if (!hasWater)
+    if (!hasWater || row >= ReadingRowCount)
         return {};
-    const calc::standardMethods::Result &sm = r.standard;
-    // The classic five from the main window's own texts, every digit of
-    // which goes in the tooltip and the copy; shown to two decimals.
-    auto classicRow = [&](std::size_t box, std::optional<Index> index) -> RowValue {
+    const calc::Reading reading = ReadingRows[row];
+    const calc::ReadingEntry &entry = calc::entryOf(reading);
+    const auto box = static_cast<int>(reading) - static_cast<int>(calc::Reading::SaturationPh);
+    if (box >= 0 && box < 5) {
+        // The classic five from the main window's own texts, every digit of
+        // which goes in the tooltip and the copy.
         if (!classic.ok())
             return {u"-"_s, {}, Tendency::Balanced, u"-"_s};
-        const QString &text = classic.texts[box];
-        RowValue value = index ? band(*index, text.toDouble(), 2) : plain(text.toDouble(), 2);
+        const QString &text = classic.texts[static_cast<std::size_t>(box)];
+        RowValue value = entry.bands ? band(*entry.bands, text.toDouble(), entry.decimals)
+                                     : plain(text.toDouble(), entry.decimals);
         value.full = text;
         return value;
-    };
-    switch (row) {
-    case 0:
-        return plain(r.measurements.pH, 2);
-    case 1:
-        return plain(r.measurements.tds, 0);
-    case 2:
-        return plain(r.measurements.calcium, 1);
-    case 3:
-        return plain(r.measurements.alkalinity, 1);
-    case 4:
-        return classicRow(0, std::nullopt);
-    case 5:
-        return classicRow(1, std::nullopt);
-    case 6:
-        return classicRow(2, Index::Ryznar);
-    case 7:
-        return classicRow(3, Index::Langelier);
-    case 8:
-        return classicRow(4, Index::Puckorius);
-    case 9:
-        return band(Index::AggressiveIndex, sm.aggressiveIndex, 2);
-    case 10:
-        return band(Index::SaturationIndex, sm.saturationIndex, 2);
-    case 11:
-        return band(Index::Ccpp, sm.ccpp, 1);
-    case 12:
-        return plain(sm.equilibriumPh, 2);
-    default:
-        return {};
     }
+    const double value = calc::valueOf(r, reading);
+    return entry.bands ? band(*entry.bands, value, entry.decimals) : plain(value, entry.decimals);
 }
 
 namespace {
@@ -145,10 +112,17 @@ QString tendencyWord(Tendency tendency)
 
 } // namespace
 
+namespace {
+
+// The graded readings, in the order of Tendencies.
+constexpr std::array<calc::Reading, std::tuple_size_v<Tendencies>> Graded
+    = {calc::Reading::Ryznar,          calc::Reading::Langelier,       calc::Reading::Puckorius,
+       calc::Reading::AggressiveIndex, calc::Reading::SaturationIndex, calc::Reading::Ccpp};
+
+} // namespace
+
 Verdict verdictOf(const Tendencies &tendencies)
 {
-    static const char *const names[]
-        = {"Ryznar", "Langelier", "Puckorius", "AI", "SI (SM)", "CCPP"};
     // The CCPP, the amount of calcium carbonate the water would deposit or
     // dissolve, decides; SI (SM) where it has none.
     const std::optional<Tendency> decisive = tendencies[5] ? tendencies[5] : tendencies[4];
@@ -159,7 +133,7 @@ Verdict verdictOf(const Tendencies &tendencies)
     QStringList others;
     for (std::size_t i = 0; i < 4; ++i)
         if (tendencies[i] && *tendencies[i] != *decisive)
-            others << QString::fromLatin1(names[i]);
+            others << fromView(calc::entryOf(Graded[i]).name);
     QString word = tendencyWord(*decisive);
     word[0] = word[0].toUpper();
     verdict.line = QObject::tr("%1, by the CCPP and SI (SM)").arg(word);
@@ -186,9 +160,10 @@ Verdict verdictOf(const Tendencies &tendencies)
 Verdict verdictOf(const calc::Readings &readings, const ClassicTexts &classic)
 {
     Tendencies tendencies;
-    const std::size_t rows[] = {6, 7, 8, 9, 10, 11};
     for (std::size_t i = 0; i < tendencies.size(); ++i) {
-        const RowValue value = rowValue(rows[i], true, readings, classic);
+        const auto row = static_cast<std::size_t>(
+            std::find(ReadingRows.begin(), ReadingRows.end(), Graded[i]) - ReadingRows.begin());
+        const RowValue value = rowValue(row, true, readings, classic);
         if (!value.words.isEmpty())
             tendencies[i] = value.tendency;
     }
@@ -210,11 +185,11 @@ QString tendencyStyle(Tendency tendency)
 
 QString doseSentence(const calc::dosing::DoseResult &dose)
 {
-    const calc::dosing::QuantityEntry &entry = calc::dosing::entryOf(*dose.quantity);
+    const calc::ReadingEntry &entry = calc::entryOf(*dose.quantity);
     const double reached = calc::dosing::reading(dose.water, *dose.quantity);
     return QObject::tr("%1 mg/L of %2 brings %3 to %4%5.")
         .arg(fixed(dose.dose, 2), fromView(dose.chemical->formula), fromView(entry.phrase),
-             fixed(reached, 2), fromView(entry.unit));
+             fixed(reached, 2), fromView(entry.messageUnit));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "calc/Bands.h"
 #include "calc/Dosing.h"
+#include "calc/Readings.h"
 #include "calc/Water.h"
 #include "treatment/Case.h"
 #include "treatment/Classic.h"
@@ -23,18 +24,28 @@ QString fixed(double value, int decimals);
 // The value as fixed() writes it, read back: what the reader sees.
 double asShown(double value, int decimals);
 
-// A row of the readings: pH, TDS, calcium, alkalinity, then pHs, pHeq,
+// The rows of the readings: pH, TDS, calcium, alkalinity, then pHs, pHeq,
 // Ryznar, Langelier, Puckorius as the main window shows them, then AI,
-// SI (SM), CCPP and pHeq (SM).
-inline constexpr std::size_t ReadingRowCount = 13;
-
-// Each row's name and unit, as the window, the copy and the report name it.
-struct ReadingInfo
-{
-    const char *name;
-    const char *unit; // empty for none
+// SI (SM), CCPP and pHeq (SM). The window, the copy and the report name
+// each as calc's table of readings does.
+inline constexpr std::array ReadingRows = {
+    calc::Reading::Ph,
+    calc::Reading::Tds,
+    calc::Reading::Calcium,
+    calc::Reading::Alkalinity,
+    calc::Reading::SaturationPh,
+    calc::Reading::EquilibriumPh,
+    calc::Reading::Ryznar,
+    calc::Reading::Langelier,
+    calc::Reading::Puckorius,
+    calc::Reading::AggressiveIndex,
+    calc::Reading::SaturationIndex,
+    calc::Reading::Ccpp,
+    calc::Reading::EquilibriumPhSm,
 };
-extern const std::array<ReadingInfo, ReadingRowCount> ReadingRows;
+inline constexpr std::size_t ReadingRowCount = ReadingRows.size();
+// A row's name and unit: "Calcium hardness, mg/L as CaCO3".
+QString rowName(std::size_t row);
 
 struct RowValue
 {

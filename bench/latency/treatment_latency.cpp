@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     // The soft water of the help page's dosing section, lime to a
     // Langelier index: every change of the target is a new dose.
     window.setSample({25, 7.0, 200, 100, 100});
-    window.setDose(dosing::chemicalNamed("Ca(OH)2").chemical, dosing::Quantity::Langelier, 0);
+    window.setDose(dosing::chemicalNamed("Ca(OH)2").chemical, calc::Reading::Langelier, 0);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -426,9 +426,8 @@ std::optional<batch::InputColumns> columnsOf(const reference::Row &header,
                                              const batch::Options &options)
 {
     batch::InputColumns columns = batch::findInputColumns(header.fields, options);
-    const bool conductivity
-        = columns.inputs[static_cast<std::size_t>(batch::Quantity::Tds)].quantity
-          == batch::Quantity::Conductivity;
+    const bool conductivity = columns.inputs[static_cast<std::size_t>(batch::Input::Tds)].quantity
+                              == batch::Input::Conductivity;
     if (!columns.error.empty() || header.problem != reference::Problem::None
         || (options.tdsFactor && !conductivity))
         return std::nullopt;
@@ -586,7 +585,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 options.steps.push_back(*calc::train::stepNamed(text).step);
         } else {
             if (dose == 2) {
-                asked.quantity = static_cast<calc::dosing::Quantity>(chemical % 4);
+                asked.quantity = calc::TargetReadings[chemical % 4];
                 asked.target = Targets[chemical % 4];
             } else {
                 asked.mgPerLitre = 10.0;

@@ -1,0 +1,111 @@
+#include "calc/Readings.h"
+
+#include <string>
+
+#include "calc/Names.h"
+
+namespace calc {
+
+namespace {
+
+constexpr bool tableInOrder()
+{
+    for (std::size_t i = 0; i < ReadingTable.size(); ++i) {
+        if (ReadingTable[i].id != static_cast<Reading>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(tableInOrder(), "entryOf() finds a reading's entry by its number");
+
+} // namespace
+
+const ReadingEntry &entryOf(Reading reading)
+{
+    return ReadingTable[static_cast<std::size_t>(reading)];
+}
+
+int targetIndex(Reading reading)
+{
+    for (std::size_t i = 0; i < TargetReadings.size(); ++i) {
+        if (TargetReadings[i] == reading)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::optional<Reading> targetNamed(std::string_view name)
+{
+    const std::string wanted = comparableName(name);
+    for (const Reading reading : TargetReadings) {
+        if (amongNames(wanted, entryOf(reading).targetNames))
+            return reading;
+    }
+    return std::nullopt;
+}
+
+std::string readingHeading(Reading reading, std::string_view which)
+{
+    const ReadingEntry &entry = entryOf(reading);
+    std::string text(entry.heading);
+    text += which;
+    if (!entry.headingUnit.empty())
+        text += " (" + std::string(entry.headingUnit) + ")";
+    return text;
+}
+
+const double *valueIn(const standardMethods::Result &result, Reading reading)
+{
+    switch (reading) {
+    case Reading::AggressiveIndex:
+        return &result.aggressiveIndex;
+    case Reading::SaturationPhSm:
+        return &result.saturationPh;
+    case Reading::SaturationIndex:
+        return &result.saturationIndex;
+    case Reading::Ccpp:
+        return &result.ccpp;
+    case Reading::EquilibriumPhSm:
+        return &result.equilibriumPh;
+    default:
+        return nullptr;
+    }
+}
+
+const double *valueIn(const Readings &readings, Reading reading)
+{
+    const Measurements &m = readings.measurements;
+    const ClassicReadings &classic = readings.classic;
+    switch (reading) {
+    case Reading::Temperature:
+        return &m.celsius;
+    case Reading::Ph:
+        return &m.pH;
+    case Reading::Tds:
+        return &m.tds;
+    case Reading::Calcium:
+        return &m.calcium;
+    case Reading::Alkalinity:
+        return &m.alkalinity;
+    case Reading::SaturationPh:
+        return &classic.saturationPh;
+    case Reading::EquilibriumPh:
+        return &classic.equilibriumPh;
+    case Reading::Ryznar:
+        return &classic.ryznar;
+    case Reading::Langelier:
+        return &classic.langelier;
+    case Reading::Puckorius:
+        return &classic.puckorius;
+    default:
+        return valueIn(readings.standard, reading);
+    }
+}
+
+double valueOf(const Readings &readings, Reading reading)
+{
+    const double *value = valueIn(readings, reading);
+    return value ? *value : ClassicReadings::NoValue;
+}
+
+} // namespace calc
