@@ -295,7 +295,9 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
                                             std::size_t input, const FirstHeader &first,
                                             std::string &error)
 {
-    const std::size_t firstIndex = first.columns.inputs[input].index;
+    const InputColumn &firstColumn = input < InputCount ? first.columns.inputs[input]
+                                                        : *first.columns.ions[input - InputCount];
+    const std::size_t firstIndex = firstColumn.index;
     const std::string &firstName = first.names[firstIndex];
     const Heading before = headingOf(firstName);
     const bool byMeaning = before.understood() && before.meaning.kind != ColumnKind::Other;
@@ -318,9 +320,10 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     }
     if (found.size() == 1)
         return found.front();
-    error = "--columns gives the " + text(calc::inputName(static_cast<Input>(input)))
-            + " by its number, " + std::to_string(firstIndex + 1)
-            + ", which the first header heads " + quoted(firstName)
+    const Input quantity
+        = input < InputCount ? static_cast<Input>(input) : IonInputs[input - InputCount];
+    error = "--columns gives the " + text(calc::inputName(quantity)) + " by its number, "
+            + std::to_string(firstIndex + 1) + ", which the first header heads " + quoted(firstName)
             + (byMeaning ? " (" + text(meaningName(before.meaning)) + ")" : "") + "; ";
     if (found.empty())
         error += byMeaning
@@ -333,32 +336,36 @@ std::optional<std::size_t> columnFoundAgain(const std::vector<std::string> &head
     return std::nullopt;
 }
 
-// The five columns as --columns names them, in order. False, with the
-// error, when one is not found or is named twice.
+// The five columns as --columns names them, in order, and chloride and
+// sulfate after them where it names seven. False, with the error, when one
+// is not found or is named twice.
 bool placeChosenColumns(const std::vector<std::string> &header, const Options &options,
                         const FirstHeader *first, InputColumns &columns)
 {
     // The command line refuses another count, but a caller of the library may not.
-    if (options.columns.size() != InputCount) {
+    if (options.columns.size() != InputCount && options.columns.size() != InputCount + IonCount) {
         columns.error = "--columns takes five columns, for temperature, pH, TDS, hardness "
-                        "and alkalinity; "
+                        "and alkalinity, or seven, with chloride and sulfate; "
                         + std::to_string(options.columns.size()) + " given";
         return false;
     }
-    for (std::size_t i = 0; i < InputCount; ++i) {
+    std::vector<std::size_t> placed;
+    for (std::size_t i = 0; i < options.columns.size(); ++i) {
         const auto found = first && isColumnNumber(options.columns[i])
                                ? columnFoundAgain(header, i, *first, columns.error)
                                : columnNamed(header, options.columns[i], columns.error);
         if (!found)
             return false;
-        for (std::size_t earlier = 0; earlier < i; ++earlier) {
-            if (columns.inputs[earlier].index == *found) {
-                columns.error = "--columns names the column " + quoted(header[*found]) + " twice";
-                return false;
-            }
+        if (std::find(placed.begin(), placed.end(), *found) != placed.end()) {
+            columns.error = "--columns names the column " + quoted(header[*found]) + " twice";
+            return false;
         }
-        columns.inputs[i].index = *found;
-        columns.inputs[i].name = header[*found];
+        placed.push_back(*found);
+        InputColumn &input = i < InputCount ? columns.inputs[i]
+                                            : columns.ions[i - InputCount].emplace(InputColumn{
+                                                0, {}, nullptr, IonInputs[i - InputCount]});
+        input.index = *found;
+        input.name = header[*found];
     }
     return true;
 }
@@ -441,8 +448,41 @@ bool findNamedColumn(const std::vector<std::string> &header, const std::vector<H
     return true;
 }
 
-// The five columns by the names of their headings. False, with the error,
-// when one is not found.
+// Chloride's and sulfate's columns by the names of their headings, where
+// the header has them. False, with the error, when two could be one, or
+// when a heading names one beside words not understood ("mg/L as S").
+bool findIonColumns(const std::vector<std::string> &header, const std::vector<Heading> &headings,
+                    InputColumns &columns)
+{
+    for (std::size_t i = 0; i < IonCount; ++i) {
+        const Input quantity = IonInputs[i];
+        const std::vector<std::size_t> found = columnsFor(headings, quantity, true);
+        if (found.size() > 1) {
+            columns.error = "columns " + quoted(header[found[0]]) + " and "
+                            + quoted(header[found[1]]) + " could both be the "
+                            + text(calc::inputName(quantity))
+                            + "; choose with --columns, by the column's number or its exact "
+                              "header text";
+            return false;
+        }
+        if (found.size() == 1) {
+            columns.ions[i] = InputColumn{found.front(), header[found.front()], nullptr, quantity};
+            continue;
+        }
+        if (const auto close = columnsFor(headings, quantity, false); !close.empty()) {
+            columns.error = closeCalls(header, headings, close, quantity)
+                            + "a heading is read only when every word of it is known "
+                              "(corvane-batch --help lists them): change the heading, or "
+                              "choose the columns with --columns";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The five columns by the names of their headings, and chloride's and
+// sulfate's where there are such. False, with the error, when one is not
+// found.
 bool findNamedColumns(const std::vector<std::string> &header, const std::vector<Heading> &headings,
                       InputColumns &columns)
 {
@@ -452,7 +492,7 @@ bool findNamedColumns(const std::vector<std::string> &header, const std::vector<
             return false;
     }
     if (missing.isEmpty())
-        return true;
+        return findIonColumns(header, headings, columns);
     columns.error = "no column for the " + text(missing.join(QStringLiteral(", nor for the ")))
                     + ". The header has " + quotedList(header) + "; ";
     columns.namesMissing = true;
@@ -473,6 +513,24 @@ void readUnits(const std::vector<Heading> &headings, bool chosen, const Options 
             return;
         if (input.unit->kind != Unit::Kind::Same)
             columns.conversions.push_back(conversionLine(input, options));
+    }
+    for (std::optional<InputColumn> &ion : columns.ions) {
+        if (!ion)
+            continue;
+        if (!readUnit(*ion, headings[ion->index], chosen, options, unitless, conventional,
+                      columns.error))
+            return;
+        if (ion->unit->kind != Unit::Kind::Same)
+            columns.conversions.push_back(conversionLine(*ion, options));
+    }
+    if (columns.ions[0].has_value() != columns.ions[1].has_value()) {
+        const InputColumn &only = columns.ions[0] ? *columns.ions[0] : *columns.ions[1];
+        columns.conversions.push_back(
+            quoted(only.name) + " is the " + text(calc::inputName(only.quantity))
+            + ", but Larson-Skold, the CSMR and SI gypsum need both chloride and sulfate: "
+              "without a "
+            + text(calc::inputName(columns.ions[0] ? Input::Sulfate : Input::Chloride))
+            + " column they are not computed");
     }
     if (!unitless.isEmpty())
         columns.conversions.push_back("no unit in the header, so read in the calculation's unit: "

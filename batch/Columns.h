@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 namespace batch {
 
 inline constexpr std::size_t InputCount = 5;
+// The inputs a file may add: chloride and sulfate, in that order; with
+// both, the readings of the two.
+inline constexpr std::size_t IonCount = 2;
+inline constexpr std::array<Input, IonCount> IonInputs = {Input::Chloride, Input::Sulfate};
 
 // One input's column: where it is, its header text as written, and the unit
 // its numbers are converted from (the window's own when `unit.kind` is Same).
@@ -27,6 +32,8 @@ struct InputColumn
 struct InputColumns
 {
     std::array<InputColumn, InputCount> inputs;
+    // Chloride's and sulfate's, where the header has them.
+    std::array<std::optional<InputColumn>, IonCount> ions;
     // One line for each column whose numbers are converted: what it is read
     // as. Bytes, as the header's.
     std::vector<std::string> conversions;
@@ -38,6 +45,8 @@ struct InputColumns
     // header may be on another line, or split with another separator.
     bool namesMissing = false;
     std::size_t adviceAt = 0;
+
+    bool bothIons() const { return ions[0] && ions[1]; }
 };
 
 // The first header and the inputs' columns found in it. Under a later

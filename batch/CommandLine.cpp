@@ -162,11 +162,11 @@ Refusal readSeparator(const QString &value, Options &options)
 Refusal readColumns(const QString &value, Options &options)
 {
     const auto columns = splitList(value.toStdString());
-    if (!columns || columns->size() != InputCount)
+    if (!columns || (columns->size() != InputCount && columns->size() != InputCount + IonCount))
         return QStringLiteral(
             "--columns takes five columns, for temperature, pH, TDS, hardness and "
-            "alkalinity, separated by commas, each a number or a header text (in quotes "
-            "when it holds a comma or a quote)");
+            "alkalinity, or seven, with chloride and sulfate after them, separated by commas, "
+            "each a number or a header text (in quotes when it holds a comma or a quote)");
     options.columns = *columns;
     return std::nullopt;
 }

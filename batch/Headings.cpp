@@ -47,6 +47,8 @@ constexpr ColumnMeaning PhInput{ColumnKind::Input, Input::pH};
 constexpr ColumnMeaning TdsInput{ColumnKind::Input, Input::Tds};
 constexpr ColumnMeaning HardnessInput{ColumnKind::Input, Input::Hardness};
 constexpr ColumnMeaning AlkalinityInput{ColumnKind::Input, Input::Alkalinity};
+constexpr ColumnMeaning ChlorideInput{ColumnKind::Input, Input::Chloride};
+constexpr ColumnMeaning SulfateInput{ColumnKind::Input, Input::Sulfate};
 constexpr ColumnMeaning ConductivityColumn{ColumnKind::Conductivity, Input::Conductivity};
 constexpr ColumnMeaning TotalHardnessColumn{ColumnKind::TotalHardness, Input::Hardness};
 constexpr ColumnMeaning PAlkalinityColumn{ColumnKind::PAlkalinity, Input::Alkalinity};
@@ -120,6 +122,16 @@ const std::vector<Name> &names()
         {AlkalinityInput, false, "es", {"Alcalinidad", "Alcalinidad total"}},
         {AlkalinityInput, false, "it", {"Alcalinità", "Alcalinità totale"}},
         {AlkalinityInput, false, "nl", {"Alkaliniteit", "Zuurbindend vermogen"}},
+        {ChlorideInput, true, "en", {"Chloride", "Cl", "Cl-"}},
+        {ChlorideInput, false, "de", {"Chlorid"}},
+        {ChlorideInput, false, "fr", {"Chlorure", "Chlorures"}},
+        {ChlorideInput, false, "es, it", {"Cloruro", "Cloruros", "Cloruri"}},
+        {SulfateInput, true, "en", {"Sulfate", "Sulphate", "SO4", "SO4--"}},
+        {SulfateInput, false, "de", {"Sulfat"}},
+        {SulfateInput, false, "fr", {"Sulfates"}},
+        {SulfateInput, false, "es", {"Sulfato", "Sulfatos"}},
+        {SulfateInput, false, "it", {"Solfato", "Solfati"}},
+        {SulfateInput, false, "nl", {"Sulfaat"}},
         {ConductivityColumn,
          false,
          "en",

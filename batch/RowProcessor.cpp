@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -204,6 +205,59 @@ std::string RowProcessor::prepareInputs(const Batch &batch, const Record &record
             return inputQuoted(i) + " in " + column.unit->name
                    + " is beyond the range of a double once converted";
         m_store.setInputText(i, runtime::StrText(converted).view());
+    }
+    return {};
+}
+
+namespace {
+
+// A laboratory's way of writing that a value was not measured or lies below
+// what it can measure: empty, "<0.5", "ND", "n/a". Such a chloride or
+// sulfate is not known, which is no error.
+bool notMeasured(std::string_view field)
+{
+    const QString text = QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed();
+    if (text.isEmpty() || text.startsWith(u'<') || text.startsWith(u'>') || text.startsWith(u'≤')
+        || text.startsWith(u'≥'))
+        return true;
+    static const QStringList words
+        = {QStringLiteral("nd"),  QStringLiteral("n.d."), QStringLiteral("n/d"),
+           QStringLiteral("na"),  QStringLiteral("n/a"),  QStringLiteral("n.a."),
+           QStringLiteral("bdl"), QStringLiteral("-"),    QStringLiteral("--")};
+    return words.contains(text.toCaseFolded());
+}
+
+} // namespace
+
+std::string RowProcessor::readIons(const Batch &batch, const Record &record, std::uint32_t fields)
+{
+    const Options &options = *m_layout->options;
+    for (std::size_t i = 0; i < IonCount; ++i) {
+        m_ions[i] = std::numeric_limits<double>::quiet_NaN();
+        const std::optional<InputColumn> &column = m_layout->columns.ions[i];
+        // A row may end before them.
+        if (!column || column->index >= fields)
+            continue;
+        const std::string_view field = batch.records.value(
+            batch.bytes, batch.records.fields[record.firstField + column->index]);
+        if (notMeasured(field))
+            continue;
+        const std::string quoted = column->name + ": \"" + runtime::shortenedUtf8(field) + "\"";
+        QString text = QString::fromUtf8(field.data(), qsizetype(field.size()));
+        if (options.decimalComma) {
+            if (text.contains(u'.'))
+                return quoted + " holds a point, which is not read with --decimal-comma";
+            text.replace(u',', u'.');
+        }
+        double value = 0;
+        try {
+            value = runtime::Num(text);
+        } catch (const runtime::RunTimeError &) {
+            return quoted + " is not a number";
+        }
+        m_ions[i] = calc::toCalculationUnit(*column->unit, value, 0);
+        if (!(m_ions[i] >= 0) || !std::isfinite(m_ions[i]))
+            return quoted + " is not a concentration of 0 or more";
     }
     return {};
 }

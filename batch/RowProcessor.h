@@ -73,6 +73,10 @@ private:
     // temperature; `add` takes the reason for each that is not given.
     template <typename AddReason>
     void computeTreatment(const std::array<double, InputCount> &values, const AddReason &add);
+    // Chloride and sulfate, in mg/L, where the layout has their columns
+    // and the row a value: NaN where it has none. The error column's text
+    // when one is given but cannot be read.
+    std::string readIons(const Batch &batch, const Record &record, std::uint32_t fields);
     // The error column's words for an input: "TDS: "abc"".
     std::string inputQuoted(std::size_t input) const;
 
@@ -81,6 +85,7 @@ private:
     // The row's input fields as they came (the number text of those that
     // were converted into the window's units is in the store).
     std::array<std::string_view, InputCount> m_fields;
+    std::array<double, IonCount> m_ions{};
     // What the row's calculations gave, which the result columns take
     // their values from.
     RowResults m_results;

@@ -26,6 +26,11 @@ constexpr double FrenchDegree = 10;
 constexpr double GrainInMg = 64.79891;
 constexpr double GallonInLitres = 3.785411784;
 
+// Chloride as Cl and sulfate as SO4, g/mol, as PHREEQC's wateq4f.dat
+// gives them; a millimole of sulfate is two milliequivalents.
+constexpr double ChlorideMolarMass = 35.453;
+constexpr double SulfateMolarMass = 96.0616;
+
 using Kind = Unit::Kind;
 
 const std::vector<const char *> AsCaCO3
@@ -76,6 +81,16 @@ const std::vector<SpelledUnit> &unitsOf(Input quantity)
             // A decisiemens per metre is a millisiemens per centimetre.
             {{"mS/cm", Kind::Conductivity, 1000, 1}, {"mS/cm", "mmhos/cm", "mmho/cm", "dS/m"}},
             {{"mS/m", Kind::Conductivity, 10, 1}, {"mS/m"}},
+        },
+        {
+            {{"mg/L", Kind::Same}, {"mg/L", "ppm", "mg/L as Cl", "mg/L Cl", "mg Cl/L"}},
+            {{"mmol/L", Kind::Scale, ChlorideMolarMass, 1}, {"mmol/L"}},
+            {{"meq/L", Kind::Scale, ChlorideMolarMass, 1}, {"meq/L", "mval/L"}},
+        },
+        {
+            {{"mg/L", Kind::Same}, {"mg/L", "ppm", "mg/L as SO4", "mg/L SO4", "mg SO4/L"}},
+            {{"mmol/L", Kind::Scale, SulfateMolarMass, 1}, {"mmol/L"}},
+            {{"meq/L", Kind::Scale, SulfateMolarMass, 2}, {"meq/L", "mval/L"}},
         },
     }};
     return table[static_cast<std::size_t>(quantity)];
@@ -182,7 +197,8 @@ QString acceptedUnits(Input quantity)
 QString inputName(Input quantity)
 {
     static const std::array<const char *, InputCount> table
-        = {"temperature", "pH", "TDS", "calcium hardness", "M-alkalinity", "conductivity"};
+        = {"temperature",  "pH",           "TDS",      "calcium hardness",
+           "M-alkalinity", "conductivity", "chloride", "sulfate"};
     return QString::fromUtf8(table[static_cast<std::size_t>(quantity)]);
 }
 

@@ -13,10 +13,20 @@
 // other units reads them through this table.
 namespace calc {
 
-// The calculation's five inputs, in the order of the window's boxes Text1 to
-// Text5, and the conductivity that TDS may be computed from.
-enum class Input : std::uint8_t { Temperature, pH, Tds, Hardness, Alkalinity, Conductivity };
-inline constexpr int InputCount = 6;
+// The inputs: the calculation's five, in the order of the window's boxes
+// Text1 to Text5, the conductivity that TDS may be computed from, and the
+// chloride and sulfate a laboratory may add, in mg/L as Cl and as SO4.
+enum class Input : std::uint8_t {
+    Temperature,
+    pH,
+    Tds,
+    Hardness,
+    Alkalinity,
+    Conductivity,
+    Chloride,
+    Sulfate
+};
+inline constexpr int InputCount = 8;
 
 // A unit a quantity can be written in.
 struct Unit

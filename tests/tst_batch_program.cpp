@@ -117,9 +117,9 @@ void BatchProgramTest::exitStatus_data()
     QTest::newRow("four columns named")
         << QStringList{u"--columns"_s, u"T,pH,TDS,Ca"_s} << Good << 2 << QByteArray()
         << QByteArray("corvane-batch: --columns takes five columns, for temperature, pH, TDS, "
-                      "hardness and alkalinity, separated by commas, each a number or a header "
-                      "text (in quotes when it holds a comma or a quote) (see corvane-batch "
-                      "--help)\n");
+                      "hardness and alkalinity, or seven, with chloride and sulfate after them, "
+                      "separated by commas, each a number or a header text (in quotes when it "
+                      "holds a comma or a quote) (see corvane-batch --help)\n");
     QTest::newRow("columns by number and quoted name")
         << QStringList{u"--columns"_s, uR"(1,2,"TDS, mg/L",4,5)"_s}
         << QByteArray("T,pH,\"TDS, mg/L\",Ca.H,Alk\n25,7.5,500,200,150\n") << 0
