@@ -783,10 +783,9 @@ QString unitsWritten(Input quantity)
 std::vector<ReferenceRow> reference()
 {
     std::vector<ReferenceRow> rows;
-    const std::array<ColumnMeaning, 8> meanings
-        = {TemperatureInput,    PhInput,          TdsInput,
-           HardnessInput,       AlkalinityInput,  ConductivityColumn,
-           TotalHardnessColumn, PAlkalinityColumn};
+    const std::array<ColumnMeaning, 10> meanings
+        = {TemperatureInput,   PhInput,       TdsInput,     HardnessInput,       AlkalinityInput,
+           ConductivityColumn, ChlorideInput, SulfateInput, TotalHardnessColumn, PAlkalinityColumn};
     for (const ColumnMeaning &meaning : meanings) {
         ReferenceRow row;
         row.quantity
