@@ -51,6 +51,35 @@ constexpr std::array CcppBands = {
     Band{0, Infinity, "deposits calcium carbonate", Scaling},
 };
 
+// Larson and Skold (1958), as Roberge (2006) tabulates their index: the
+// chloride and sulfate against the bicarbonate and carbonate, for steel.
+constexpr std::array LarsonSkoldBands = {
+    Band{-Infinity, 0.8,
+         "chloride and sulfate unlikely to interfere with protective film formation", Balanced},
+    Band{0.8, 1.2, "may interfere; higher corrosion rates than expected", Corrosive},
+    Band{1.2, Infinity, "high rates of localized corrosion expected", Corrosive},
+};
+
+// Edwards and Triantafyllidou (2007), as Belitz et al. (2016) apply it:
+// the concern for galvanic release of lead from solder.
+constexpr std::array CsmrBands = {
+    Band{-Infinity, 0.2, "low concern for galvanic lead release", Balanced},
+    Band{0.2, 0.5, "moderate concern for galvanic lead release", Corrosive},
+    Band{0.5, Infinity, "moderate concern for galvanic lead release", Corrosive},
+};
+constexpr std::array CsmrLowAlkalinityBands = {
+    Band{-Infinity, 0.2, "low concern for galvanic lead release", Balanced},
+    Band{0.2, 0.5, "moderate concern for galvanic lead release", Corrosive},
+    Band{0.5, Infinity, "high concern for galvanic lead release", Corrosive},
+};
+
+// Gypsum by the sign of its saturation index: whether it can deposit.
+constexpr std::array GypsumBands = {
+    Band{-Infinity, 0, "undersaturated with gypsum", Balanced},
+    Band{0, 0, "saturated with gypsum", Balanced},
+    Band{0, Infinity, "supersaturated with gypsum: it can deposit", Scaling},
+};
+
 const std::array Tables = {
     Table{Index::Ryznar, "after Ryznar (1944)", RyznarBands, true, true},
     Table{Index::Langelier, "after Carrier (1965)", LangelierBands, false, false},
@@ -59,6 +88,17 @@ const std::array Tables = {
     Table{Index::SaturationIndex, "read as the Langelier index, after Carrier (1965)",
           LangelierBands, false, false},
     Table{Index::Ccpp, "by its sign", CcppBands, true, true},
+    Table{Index::LarsonSkold, "after Larson and Skold (1958), as tabulated by Roberge (2006)",
+          LarsonSkoldBands, true, true},
+    Table{Index::Csmr,
+          "alkalinity of 50 mg/L as CaCO3 or more; after Edwards and Triantafyllidou (2007), as "
+          "used by Belitz et al. (2016)",
+          CsmrBands, true, true},
+    Table{Index::CsmrLowAlkalinity,
+          "alkalinity below 50 mg/L as CaCO3; after Edwards and Triantafyllidou (2007), as used "
+          "by Belitz et al. (2016)",
+          CsmrLowAlkalinityBands, true, true},
+    Table{Index::GypsumSaturationIndex, "by its sign", GypsumBands, true, true},
 };
 
 bool holds(const Band &band, double value)
@@ -73,6 +113,11 @@ bool holds(const Band &band, double value)
 const Table &tableOf(Index index)
 {
     return Tables[static_cast<std::size_t>(index)];
+}
+
+Index csmrIndex(double alkalinity)
+{
+    return alkalinity >= CsmrAlkalinityEdge ? Index::Csmr : Index::CsmrLowAlkalinity;
 }
 
 const Band *bandOf(Index index, double value)

@@ -31,8 +31,18 @@ enum class Index : unsigned char {
     Puckorius,
     AggressiveIndex,
     SaturationIndex,
-    Ccpp
+    Ccpp,
+    LarsonSkold,
+    // The chloride-to-sulfate mass ratio is read by the alkalinity as well:
+    // one table for 50 mg/L as CaCO3 and above, one for below.
+    Csmr,
+    CsmrLowAlkalinity,
+    GypsumSaturationIndex
 };
+
+// The CSMR's table for a water of `alkalinity` mg/L as CaCO3.
+inline constexpr double CsmrAlkalinityEdge = 50.0;
+Index csmrIndex(double alkalinity);
 
 struct Table
 {

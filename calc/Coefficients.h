@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-// Every number in the formulas of the calculations, in two tables, one for
-// the classic calculation and one for the Standard Methods calculation: each
+// Every number in the formulas of the calculations, in tables, one for the
+// classic calculation, one for the Standard Methods calculation and one for
+// chloride, sulfate and free chlorine: each
 // calculation takes its coefficients from its table and the help page fills
 // its formulas from them, so what the page shows cannot drift from what is
 // computed.
@@ -118,6 +119,46 @@ inline constexpr std::array SmCoefficients = {
 inline constexpr double CalciumMolarMass = 40.078;
 inline constexpr double BicarbonateMolarMass = 61.0168;
 
+// Chloride, sulfate and free chlorine: the masses chloride and sulfate are
+// written in, the solubility product of gypsum, and the acidity constant of
+// hypochlorous acid, as fits in the kelvin temperature T. The values are
+// magnitudes, each formula carrying its signs.
+enum class IonCoefficient : std::size_t {
+    // g/mol, as PHREEQC's wateq4f.dat gives them (Cl, SO4).
+    ChlorideGramsPerMole,
+    SulfateGramsPerMole,
+    // log Ksp of gypsum, CaSO4·2H2O = a - b/T - c log T: PHREEQC's
+    // wateq4f.dat (and phreeqc.dat), -4.58 at 25 °C.
+    GypsumConstant,
+    GypsumReciprocal,
+    GypsumLog,
+    // pKa of HOCl = a/T - b + cT: Morris (1966), J. Phys. Chem. 70, 3798;
+    // 7.54 at 25 °C.
+    HypochlorousReciprocal,
+    HypochlorousConstant,
+    HypochlorousLinear,
+    // g/mol of the chlorine a dose of chlorine or hypochlorite is written
+    // as (Cl2, twice wateq4f.dat's Cl), and of the sodium hypochlorite
+    // that a dose of it as Cl2 stands for (NaOCl, from the atomic weights).
+    ChlorineGramsPerMole,
+    SodiumHypochloriteGramsPerMole,
+};
+using IonCoefficientEntry = Entry<IonCoefficient>;
+
+inline constexpr std::array IonCoefficients = {
+    IonCoefficientEntry{IonCoefficient::ChlorideGramsPerMole, "ChlorideGramsPerMole", 35.453},
+    IonCoefficientEntry{IonCoefficient::SulfateGramsPerMole, "SulfateGramsPerMole", 96.0616},
+    IonCoefficientEntry{IonCoefficient::GypsumConstant, "GypsumConstant", 68.2401},
+    IonCoefficientEntry{IonCoefficient::GypsumReciprocal, "GypsumReciprocal", 3221.51},
+    IonCoefficientEntry{IonCoefficient::GypsumLog, "GypsumLog", 25.0627},
+    IonCoefficientEntry{IonCoefficient::HypochlorousReciprocal, "HypochlorousReciprocal", 3000.0},
+    IonCoefficientEntry{IonCoefficient::HypochlorousConstant, "HypochlorousConstant", 10.0686},
+    IonCoefficientEntry{IonCoefficient::HypochlorousLinear, "HypochlorousLinear", 0.0253},
+    IonCoefficientEntry{IonCoefficient::ChlorineGramsPerMole, "ChlorineGramsPerMole", 70.906},
+    IonCoefficientEntry{IonCoefficient::SodiumHypochloriteGramsPerMole,
+                        "SodiumHypochloriteGramsPerMole", 74.44},
+};
+
 // Each row sits at the index of its id, so that looking a value up by id is
 // a plain index.
 template <typename Table>
@@ -131,6 +172,7 @@ constexpr bool rowsInOrder(const Table &table)
 }
 static_assert(rowsInOrder(Coefficients));
 static_assert(rowsInOrder(SmCoefficients));
+static_assert(rowsInOrder(IonCoefficients));
 
 constexpr double coefficient(Coefficient id)
 {
@@ -140,6 +182,11 @@ constexpr double coefficient(Coefficient id)
 constexpr double coefficient(SmCoefficient id)
 {
     return SmCoefficients[static_cast<std::size_t>(id)].value;
+}
+
+constexpr double coefficient(IonCoefficient id)
+{
+    return IonCoefficients[static_cast<std::size_t>(id)].value;
 }
 
 } // namespace calc

@@ -34,15 +34,16 @@ const std::array<double, ScanDoses> &scanDoses()
 }
 
 // A dose in mg/L as messages write it: whole from 100 mg/L, else to three
-// significant digits.
-std::string doseText(double dose)
+// significant digits, in the chemical's unit.
+std::string doseText(double dose, const Chemical *chemical)
 {
     double rounded = std::round(dose);
     if (dose > 0 && dose < 100) {
         const double scale = std::pow(10.0, 2 - std::floor(std::log10(dose)));
         rounded = std::round(dose * scale) / scale;
     }
-    return runtime::Str(rounded).toStdString() + " mg/L";
+    return runtime::Str(rounded).toStdString() + " "
+           + (chemical ? doseUnit(*chemical) : std::string("mg/L"));
 }
 
 DoseResult withStatus(Status status, const Chemical &chemical)
@@ -193,12 +194,26 @@ ChemicalLookup chemicalNamed(std::string_view name)
 Contents dosed(const Contents &contents, const Chemical &chemical, double mgPerLitre)
 {
     const double moles = mgPerLitre / (chemical.gramsPerMole * MgPerGram);
+    // Where the water's chloride or sulfate is not known, what is added to
+    // it is not either.
     return {
-        contents.tds + (chemical.addsToTds ? mgPerLitre : 0.0),
+        contents.tds
+            + (chemical.addsToTds ? mgPerLitre : moles * chemical.solidsGramsPerMole * MgPerGram),
         contents.calcium + moles * chemical.calcium * coefficient(SmCoefficient::CalciumMgPerMole),
         contents.alkalinity
             + moles * chemical.alkalinity * coefficient(SmCoefficient::AlkalinityMgPerEquivalent),
-        contents.carbonate + moles * chemical.carbonate};
+        contents.carbonate + moles * chemical.carbonate,
+        contents.chloride + moles * chemical.chloride,
+        contents.sulfate + moles * chemical.sulfate,
+        contents.chlorine + moles * chemical.hypochlorite};
+}
+
+std::string doseUnit(const Chemical &chemical)
+{
+    std::string unit = "mg/L";
+    if (!chemical.dosedAs.empty())
+        unit += " as " + std::string(chemical.dosedAs);
+    return unit;
 }
 
 double reading(const Water &water, Reading quantity)
@@ -263,7 +278,7 @@ std::string reasonText(const DoseResult &result)
                    + " is not a number";
         return "a dose of " + formula + " is a number of mg/L, 0 or more";
     case Status::Refused:
-        return "after " + doseText(result.dose) + " of " + formula + ", "
+        return "after " + doseText(result.dose, result.chemical) + " of " + formula + ", "
                + std::string(refusalWords(result.refusal));
     case Status::Unreachable:
         break;
@@ -275,13 +290,14 @@ std::string reasonText(const DoseResult &result)
     const double closest = result.closestReading;
     if (closest != closest)
         return phrase + " has no value for this water at any dose of " + formula + " up to "
-               + doseText(result.endDose == result.endDose ? result.endDose : MaxDose);
+               + doseText(result.endDose == result.endDose ? result.endDose : MaxDose,
+                          result.chemical);
 
     // The scan never passes the target: the closest is on its side.
     const bool above = closest > result.target;
     std::string closestText
         = (above ? "at the least " : "at most ") + readingText(quantity, closest, result.target);
-    closestText += " at " + doseText(result.closestDose);
+    closestText += " at " + doseText(result.closestDose, result.chemical);
     // Closest with no dose, though the scan went on past its first dose:
     // every dose moves the reading away.
     if (result.closestDose == 0 && !(result.endDose <= FirstDose))
@@ -290,10 +306,10 @@ std::string reasonText(const DoseResult &result)
                + " the target of " + target + ": no dose brings it closer";
     if (result.endDose == result.endDose)
         return "no dose of " + formula + " brings " + phrase + " to " + target + ": at "
-               + doseText(result.endDose) + ", " + std::string(refusalWords(result.refusal)) + "; "
-               + closestText;
-    return "no dose of " + formula + " up to " + doseText(MaxDose) + " brings " + phrase + " to "
-           + target + ": " + closestText;
+               + doseText(result.endDose, result.chemical) + ", "
+               + std::string(refusalWords(result.refusal)) + "; " + closestText;
+    return "no dose of " + formula + " up to " + doseText(MaxDose, result.chemical) + " brings "
+           + phrase + " to " + target + ": " + closestText;
 }
 
 } // namespace calc::dosing

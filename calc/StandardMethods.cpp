@@ -219,6 +219,11 @@ std::string_view reasonText(Refusal refusal)
         return "Standard Methods: at this pH the alkalinity leaves no bicarbonate";
     case Refusal::Equilibrium:
         return "Standard Methods: no equilibrium pH found";
+    // A sample's, before any calculation.
+    case Refusal::Chloride:
+        return "the chloride is below 0 or not finite";
+    case Refusal::Sulfate:
+        return "the sulfate is below 0 or not finite";
     }
     return {};
 }

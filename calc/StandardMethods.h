@@ -33,6 +33,8 @@ enum class Refusal : unsigned char {
     BelowEndPoint,   // below MinPh, where there is no M-alkalinity
     Bicarbonate,     // the pH leaves no bicarbonate from this alkalinity
     Equilibrium,     // no equilibrium pH could be found
+    Chloride,        // measured, and below 0 or not finite
+    Sulfate,         // measured, and below 0 or not finite
 };
 
 // The reason as a line of English text, for an error column or a message.

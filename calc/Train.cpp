@@ -52,19 +52,29 @@ WaterResult blend(const Water &first, const Water &second, double secondShare)
     const double f = secondShare;
     const double g = 1.0 - secondShare;
     auto mixed = [&](double a, double b) { return g * a + f * b; };
+    // A total one water does not know: none of it is the other water's,
+    // and any of it is unknown.
+    auto mixedKnown = [&](double a, double b) {
+        if (f == 0)
+            return a;
+        if (g == 0)
+            return b;
+        return mixed(a, b);
+    };
     const Contents &a = first.contents;
     const Contents &b = second.contents;
-    WaterResult result
-        = unsolved(mixed(first.celsius, second.celsius),
-                   {mixed(a.tds, b.tds), mixed(a.calcium, b.calcium),
-                    mixed(a.alkalinity, b.alkalinity), mixed(a.carbonate, b.carbonate)});
+    WaterResult result = unsolved(
+        mixed(first.celsius, second.celsius),
+        {mixed(a.tds, b.tds), mixed(a.calcium, b.calcium), mixed(a.alkalinity, b.alkalinity),
+         mixed(a.carbonate, b.carbonate), mixedKnown(a.chloride, b.chloride),
+         mixedKnown(a.sulfate, b.sulfate), mixed(a.chlorine, b.chlorine)});
     if (!result.ok())
         return result;
     Water &water = result.water;
     const Contents &c = water.contents;
     water.pH = balancePh(water.conditions,
                          c.alkalinity / coefficient(SmCoefficient::AlkalinityMgPerEquivalent),
-                         c.carbonate, mixed(first.pH, second.pH));
+                         c.carbonate, mixed(first.pH, second.pH), freeChlorineOf(water));
     if (!(water.pH >= standardMethods::MinPh))
         result.refusal = Refusal::BelowEndPoint;
     return result;
@@ -73,8 +83,10 @@ WaterResult blend(const Water &first, const Water &second, double secondShare)
 WaterResult concentrated(const Water &water, double cycles, double microatmospheres)
 {
     const Contents &c = water.contents;
-    WaterResult result = unsolved(water.celsius, {c.tds * cycles, c.calcium * cycles,
-                                                  c.alkalinity * cycles, c.carbonate * cycles});
+    WaterResult result
+        = unsolved(water.celsius,
+                   {c.tds * cycles, c.calcium * cycles, c.alkalinity * cycles, c.carbonate * cycles,
+                    c.chloride * cycles, c.sulfate * cycles, c.chlorine * cycles});
     if (!result.ok())
         return result;
     result.water.pH = water.pH;
@@ -164,7 +176,8 @@ std::string reasonText(const TargetResult &result)
 
 const std::string_view StepForms = "  dose NaOH=12.5, dose Ca(OH)2 to CCPP=4\n"
                                    "  blend 30% with 15,7.8,300,150,150 (the share of the water "
-                                   "blended in, then its T, pH, TDS, Ca.H and M.Alk.)\n"
+                                   "blended in, then its T, pH, TDS, Ca.H and M.Alk.; then, "
+                                   "where known, its Cl and SO4 in mg/L)\n"
                                    "  air, air 1000 (µatm of CO2; 425 without)\n"
                                    "  temperature 60\n"
                                    "  cycles 4, cycles to SI=1.5";
@@ -246,25 +259,29 @@ std::string blendStep(std::string_view rest, Step &step)
     const std::size_t with = rest.find(" with ");
     if (percent == std::string_view::npos || with == std::string_view::npos || with < percent
         || !trimmed(rest.substr(percent + 1, with - percent - 1)).empty())
-        return "a blend is SHARE% with T,pH,TDS,Ca.H,Alk";
+        return "a blend is SHARE% with T,pH,TDS,Ca.H,Alk, or with T,pH,TDS,Ca.H,Alk,Cl,SO4";
     const std::optional<double> share = numberIn(rest.substr(0, percent));
     if (!share || *share < 0 || *share > 100)
         return "the share of the water blended in is 0 to 100 %";
     step.share = *share / 100.0;
-    std::string_view values = rest.substr(with + 6);
-    std::array<double, 5> second{};
-    for (std::size_t i = 0; i < second.size(); ++i) {
-        const std::size_t comma = i + 1 < second.size() ? values.find(',') : values.size();
-        const std::optional<double> value
-            = comma == std::string_view::npos ? std::nullopt : numberIn(values.substr(0, comma));
-        if (!value)
-            return "the water blended in is five numbers with a point as the decimal mark, its "
-                   "T, pH, TDS, Ca.H and M.Alk. in °C, mg/L and mg/L as CaCO3, separated by "
-                   "commas";
-        second[i] = *value;
-        values.remove_prefix(std::min(comma + 1, values.size()));
+    const std::string_view values = rest.substr(with + 6);
+    // Five numbers, or seven with the chloride and sulfate.
+    std::vector<std::optional<double>> second;
+    for (std::size_t start = 0; start <= values.size();) {
+        const std::size_t comma = std::min(values.find(',', start), values.size());
+        second.push_back(numberIn(values.substr(start, comma - start)));
+        start = comma + 1;
     }
-    step.second = {second[0], second[1], second[2], second[3], second[4]};
+    if ((second.size() != 5 && second.size() != 7)
+        || std::any_of(second.begin(), second.end(), [](const auto &v) { return !v; }))
+        return "the water blended in is five numbers with a point as the decimal mark, its "
+               "T, pH, TDS, Ca.H and M.Alk. in °C, mg/L and mg/L as CaCO3, separated by "
+               "commas, or seven with its chloride as Cl and sulfate as SO4 in mg/L after them";
+    step.second = {*second[0], *second[1], *second[2], *second[3], *second[4]};
+    if (second.size() == 7) {
+        step.second.chloride = *second[5];
+        step.second.sulfate = *second[6];
+    }
     if (const WaterResult water = sampleWater(step.second); !water.ok())
         return "the water blended in: " + std::string(refusalWords(water.refusal));
     return {};
@@ -321,7 +338,9 @@ std::string solvedName(const Step &step)
 {
     if (step.kind == Step::Kind::Cycles)
         return "cycles";
-    return std::string(step.chemical ? step.chemical->formula : std::string_view()) + " (mg/L)";
+    if (!step.chemical)
+        return " (mg/L)";
+    return std::string(step.chemical->formula) + " (" + dosing::doseUnit(*step.chemical) + ")";
 }
 
 StepResult apply(const Water &water, const Step &step)

@@ -15,16 +15,18 @@
 namespace calc::train {
 
 // The blend of two waters, `secondShare` of the volume (0 to 1) the second:
-// temperature, dissolved solids, calcium, alkalinity and C_T are the
-// volume-weighted sums, and the pH is solved at the blend's temperature
-// and ionic strength.
+// temperature, dissolved solids, calcium, alkalinity, C_T, chloride,
+// sulfate and free chlorine are the volume-weighted sums, and the pH is
+// solved at the blend's temperature and ionic strength. A chloride or
+// sulfate one of the two does not know is unknown in the blend, unless
+// none of that water is in it.
 WaterResult blend(const Water &first, const Water &second, double secondShare);
 
 // Cycles of concentration in a cooling tower, from 1 to MaxCycles: the
-// calcium, the alkalinity and the dissolved solids `cycles` times the
-// make-up's, in equilibrium with the air at the water's temperature, as
-// the tower's fill strips carbon dioxide from it. The air's equilibrium is
-// the upper bound of a tower's pH.
+// calcium, the alkalinity, the dissolved solids, the chloride, the sulfate
+// and the free chlorine `cycles` times the make-up's, in equilibrium with the air at the water's
+// temperature, as the tower's fill strips carbon dioxide from it. The air's equilibrium is the
+// upper bound of a tower's pH.
 inline constexpr double MinCycles = 1.0;
 inline constexpr double MaxCycles = 20.0;
 WaterResult concentrated(const Water &water, double cycles, double microatmospheres = AirCo2);
@@ -71,7 +73,8 @@ struct Step
     // A dose: the chemical, and a fixed dose in mg/L or a target.
     const dosing::Chemical *chemical = nullptr;
     std::optional<double> mgPerLitre;
-    // A blend: the second water, and its share of the volume, 0 to 1.
+    // A blend: the second water, with its chloride and sulfate where they
+    // are known, and its share of the volume, 0 to 1.
     Measurements second{};
     double share = 0;
     // The air's carbon dioxide in µatm, the temperature in °C, or the
@@ -100,6 +103,7 @@ StepResult apply(const Water &water, const Step &step);
 // A step as it is written on a command line, or why the text is none:
 //   dose NaOH=12.5                 dose Ca(OH)2 to CCPP=4
 //   blend 30% with 15,7.8,300,150,150   (its share; T, pH, TDS, Ca.H, Alk)
+//   blend 30% with 15,7.8,300,150,150,40,60   (… and Cl, SO4 in mg/L)
 //   air                            air 1000   (µatm of CO2)
 //   temperature 60
 //   cycles 4                       cycles to SI=1.5
@@ -113,7 +117,8 @@ StepLookup stepNamed(std::string_view text);
 // The forms above, for a message: one a line, each indented by two blanks.
 extern const std::string_view StepForms;
 
-// What a step solves, as a heading names it: "NaOH (mg/L)", "cycles".
+// What a step solves, as a heading names it: "NaOH (mg/L)",
+// "NaOCl (mg/L as Cl2)", "cycles".
 std::string solvedName(const Step &step);
 
 } // namespace calc::train

@@ -51,26 +51,37 @@ struct Balance
 };
 
 Balance balanceAt(const ConcentrationConstants &k, System system, double alkalinity,
-                  double carbonate, double h)
+                  double carbonate, const FreeChlorine &chlorine, double h)
 {
     const double k1h = k.K1 * h;
     const double k1k2 = k.K1 * k.K2;
     const double n = k1h + 2.0 * k1k2;
     const double oh = k.Kw / h;
+    Balance balance;
     if (system == System::Open) {
         const double h2 = h * h;
-        return {carbonate * n / h2 + oh - h - alkalinity,
-                -carbonate * (k1h + 4.0 * k1k2) / h2 - oh - h};
+        balance = {carbonate * n / h2 + oh - h - alkalinity,
+                   -carbonate * (k1h + 4.0 * k1k2) / h2 - oh - h};
+    } else {
+        const double d = h * h + k1h + k1k2;
+        balance = {carbonate * n / d + oh - h - alkalinity,
+                   -carbonate * k1h * (h * h + 4.0 * k.K2 * h + k1k2) / (d * d) - oh - h};
     }
-    const double d = h * h + k1h + k1k2;
-    return {carbonate * n / d + oh - h - alkalinity,
-            -carbonate * k1h * (h * h + 4.0 * k.K2 * h + k1k2) / (d * d) - oh - h};
+    // The hypochlorite, Cl_T Ka'/(Ka' + [H+]), added last, so that a water
+    // without free chlorine balances to the same bits as before there was
+    // any.
+    if (chlorine.total != 0) {
+        const double d = chlorine.Ka + h;
+        balance.excess += chlorine.total * chlorine.Ka / d;
+        balance.slope -= chlorine.total * chlorine.Ka * h / (d * d);
+    }
+    return balance;
 }
 
 // ln [H+] of the balance, for carbonate >= 0. The excess falls as [H+]
 // rises: every point tried tells on which side of it the root lies.
 double balanceLogConcentration(const ConcentrationConstants &k, System system, double alkalinity,
-                               double carbonate, double guess)
+                               double carbonate, const FreeChlorine &chlorine, double guess)
 {
     constexpr double Infinity = std::numeric_limits<double>::infinity();
     double lo = -Infinity;
@@ -87,15 +98,17 @@ double balanceLogConcentration(const ConcentrationConstants &k, System system, d
         const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
         const double low
             = alkalinity >= 0 ? 2.0 * k.Kw / (alkalinity + root) : 0.5 * (root - alkalinity);
-        // Above: closed, C_T makes at most 2 C_T of alkalinity; open, at
-        // [H+] = |Alk| + sqrt(Kw') + sqrt(K1'[H2CO3*]) + cbrt(2 K1'K2'[H2CO3*])
-        // each of the three terms that add alkalinity is at most its own
-        // term of that sum, so the excess is at most -|Alk| - Alk <= 0.
-        const double high = system == System::Open
-                                ? std::abs(alkalinity) + std::sqrt(k.Kw)
-                                      + std::sqrt(k.K1 * carbonate)
-                                      + std::cbrt(2.0 * k.K1 * k.K2 * carbonate)
-                                : std::max(2.0 * carbonate - alkalinity, 0.0) + std::sqrt(k.Kw);
+        // Above: closed, C_T makes at most 2 C_T of alkalinity and free
+        // chlorine at most Cl_T; open, at [H+] = |Alk| + sqrt(Kw')
+        // + sqrt(K1'[H2CO3*]) + cbrt(2 K1'K2'[H2CO3*]) + Cl_T each of the
+        // four terms that add alkalinity is at most its own term of that
+        // sum, so the excess is at most -|Alk| - Alk <= 0. Cl_T is added
+        // last, to leave the bits of a water without it as they were.
+        const double high
+            = system == System::Open
+                  ? std::abs(alkalinity) + std::sqrt(k.Kw) + std::sqrt(k.K1 * carbonate)
+                        + std::cbrt(2.0 * k.K1 * k.K2 * carbonate) + chlorine.total
+                  : std::max(2.0 * carbonate + chlorine.total - alkalinity, 0.0) + std::sqrt(k.Kw);
         lo = std::max(lo, runtime::naturalLog(low));
         hi = std::min(hi, runtime::naturalLog(high));
     };
@@ -105,7 +118,7 @@ double balanceLogConcentration(const ConcentrationConstants &k, System system, d
         u = 0.5 * (lo + hi);
     }
     for (int step = 0; step < MaxSteps; ++step) {
-        const Balance balance = balanceAt(k, system, alkalinity, carbonate, std::exp(u));
+        const Balance balance = balanceAt(k, system, alkalinity, carbonate, chlorine, std::exp(u));
         if (balance.excess > 0) {
             lo = u;
         } else if (balance.excess < 0) {
@@ -163,18 +176,19 @@ ClassicReadings classicReadings(const Measurements &m)
     return readings;
 }
 
-double balancePh(const Conditions &conditions, double alkalinity, double carbonate, double guess)
+double balancePh(const Conditions &conditions, double alkalinity, double carbonate, double guess,
+                 const FreeChlorine &chlorine)
 {
     const double u = balanceLogConcentration(conditions.k, System::Closed, alkalinity, carbonate,
-                                             (conditions.pfm - guess) * Ln10);
+                                             chlorine, (conditions.pfm - guess) * Ln10);
     return conditions.pfm - u / Ln10;
 }
 
 double openBalancePh(const Conditions &conditions, double alkalinity, double dissolvedCo2,
-                     double guess)
+                     double guess, const FreeChlorine &chlorine)
 {
     const double u = balanceLogConcentration(conditions.k, System::Open, alkalinity, dissolvedCo2,
-                                             (conditions.pfm - guess) * Ln10);
+                                             chlorine, (conditions.pfm - guess) * Ln10);
     return conditions.pfm - u / Ln10;
 }
 
@@ -188,6 +202,44 @@ double henryConstant(double celsius)
     return std::exp(logK * Ln10);
 }
 
+double hypochlorousPka(double celsius)
+{
+    using C = IonCoefficient;
+    const double t = celsius + coefficient(SmCoefficient::KelvinZero);
+    return coefficient(C::HypochlorousReciprocal) / t - coefficient(C::HypochlorousConstant)
+           + coefficient(C::HypochlorousLinear) * t;
+}
+
+namespace {
+
+// Free chlorine at a temperature and the pfm of an ionic strength: a
+// monovalent ion's activity coefficient on each side of HOCl's acidity.
+// Its constant only where there is any.
+FreeChlorine freeChlorineAt(double celsius, double pfm, double total)
+{
+    if (total == 0)
+        return {};
+    return {total, std::exp((2.0 * pfm - hypochlorousPka(celsius)) * Ln10)};
+}
+
+} // namespace
+
+FreeChlorine freeChlorineOf(const Water &water)
+{
+    return freeChlorineAt(water.celsius, water.conditions.pfm, water.contents.chlorine);
+}
+
+Measurements Water::measurements() const
+{
+    return {celsius,
+            pH,
+            contents.tds,
+            contents.calcium,
+            contents.alkalinity,
+            contents.chloride * coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0,
+            contents.sulfate * coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0};
+}
+
 WaterResult inAir(const Water &water, double microatmospheres)
 {
     WaterResult result;
@@ -199,7 +251,7 @@ WaterResult inAir(const Water &water, double microatmospheres)
     const double co2 = henryConstant(water.celsius) * microatmospheres * 1e-6;
     const Conditions &conditions = water.conditions;
     const double pH = openBalancePh(conditions, alkalinityEquivalents(water.contents.alkalinity),
-                                    co2, water.pH);
+                                    co2, water.pH, freeChlorineOf(water));
     if (!(pH >= standardMethods::MinPh)) {
         result.refusal = Refusal::BelowEndPoint;
         return result;
@@ -216,6 +268,14 @@ WaterResult sampleWater(const Measurements &sample)
 {
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(sample.celsius, sample.tds);
+    // Not measured is allowed; measured is 0 or more.
+    auto refusedIon = [](double mgPerLitre) {
+        return known(mgPerLitre) && !(mgPerLitre >= 0 && std::isfinite(mgPerLitre));
+    };
+    if (result.ok() && refusedIon(sample.chloride))
+        result.refusal = Refusal::Chloride;
+    else if (result.ok() && refusedIon(sample.sulfate))
+        result.refusal = Refusal::Sulfate;
     if (!result.ok())
         return result;
     const Conditions conditions
@@ -238,7 +298,9 @@ WaterResult sampleWater(const Measurements &sample)
                              * (h * h + k1h + k1k2) / (k1h + 2.0 * k1k2);
     result.water = {sample.celsius,
                     sample.pH,
-                    {sample.tds, sample.calcium, sample.alkalinity, carbonate},
+                    {sample.tds, sample.calcium, sample.alkalinity, carbonate,
+                     sample.chloride / (coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0),
+                     sample.sulfate / (coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0)},
                     conditions};
     return result;
 }
@@ -250,8 +312,9 @@ WaterResult solved(double celsius, const Contents &contents, const Conditions &c
                    double guess)
 {
     WaterResult result;
-    const double pH = balancePh(conditions, alkalinityEquivalents(contents.alkalinity),
-                                contents.carbonate, guess);
+    const double pH
+        = balancePh(conditions, alkalinityEquivalents(contents.alkalinity), contents.carbonate,
+                    guess, freeChlorineAt(celsius, conditions.pfm, contents.chlorine));
     if (!(pH >= standardMethods::MinPh)) {
         result.refusal = Refusal::BelowEndPoint;
         return result;

@@ -13,9 +13,19 @@
 // constants of calc/StandardMethods.
 namespace calc {
 
+// What "not measured" is for the optional measurements and totals: NaN,
+// apart from every value, 0 included.
+inline constexpr double Unknown = std::numeric_limits<double>::quiet_NaN();
+
+inline bool known(double value)
+{
+    return !std::isnan(value);
+}
+
 // The five measurements the main window asks for, in its units: degrees
 // Celsius, pH, TDS in mg/L, calcium hardness and M-alkalinity as CaCO3 in
-// mg/L.
+// mg/L; and the two a laboratory may add, chloride as Cl and sulfate as
+// SO4 in mg/L, Unknown where they were not measured.
 struct Measurements
 {
     double celsius;
@@ -23,6 +33,8 @@ struct Measurements
     double tds;
     double calcium;
     double alkalinity;
+    double chloride = Unknown;
+    double sulfate = Unknown;
 };
 
 // The classic results (pHs, pHeq, Ryznar, Langelier, Puckorius) of five
@@ -46,12 +58,17 @@ ClassicReadings classicReadings(const Measurements &measurements);
 // What a closed water holds: what a dose changes and a change of
 // temperature keeps. Calcium and alkalinity in the window's units, so that
 // a water that nothing changed gives back its measurements to the bit.
+// The alkalinity is the total a titration to pH 4.5 measures: the
+// hypochlorite of free chlorine counts in it, as the carbonate does.
 struct Contents
 {
-    double tds;        // mg/L
-    double calcium;    // calcium hardness, mg/L as CaCO3
-    double alkalinity; // M-alkalinity, mg/L as CaCO3
-    double carbonate;  // C_T, carbonic acid, bicarbonate and carbonate together, mol/L
+    double tds;                // mg/L
+    double calcium;            // calcium hardness, mg/L as CaCO3
+    double alkalinity;         // M-alkalinity, mg/L as CaCO3
+    double carbonate;          // C_T, carbonic acid, bicarbonate and carbonate together, mol/L
+    double chloride = Unknown; // Cl-, mol/L, or Unknown
+    double sulfate = Unknown;  // SO4--, mol/L, or Unknown
+    double chlorine = 0.0;     // free chlorine, HOCl and OCl- together, mol/L
 };
 
 // A water at a temperature: its contents, its pH, and the constants of its
@@ -63,10 +80,8 @@ struct Water
     Contents contents{};
     standardMethods::Conditions conditions{};
 
-    Measurements measurements() const
-    {
-        return {celsius, pH, contents.tds, contents.calcium, contents.alkalinity};
-    }
+    // Chloride and sulfate back in mg/L.
+    Measurements measurements() const;
 };
 
 // A water, or the reason there is none: the limits of the Standard Methods
@@ -80,7 +95,9 @@ struct WaterResult
 };
 
 // The water a sample describes, its total carbonate worked out from its
-// pH. Refused where the Standard Methods calculation refuses the sample.
+// pH, without free chlorine. Refused where the Standard Methods calculation
+// refuses the sample, and where a chloride or sulfate that is known is
+// below 0 or not finite.
 WaterResult sampleWater(const Measurements &sample);
 
 // Other contents at the water's temperature, the pH solved for them from
@@ -94,31 +111,49 @@ WaterResult withContents(const Water &water, const Contents &contents);
 // temperature, the water itself.
 WaterResult atTemperature(const Water &water, double celsius);
 
+// Free chlorine in the charge balance: its total, HOCl and OCl- together
+// (mol/L), and the acidity constant of HOCl in concentrations,
+// Ka' = 10^(2pfm - pKa). None by default.
+struct FreeChlorine
+{
+    double total = 0.0;
+    double Ka = 0.0;
+};
+
 // The pH at which contents are in balance, at conditions: the one root of
-//   Alk = C_T (a1 + 2 a2) + Kw'/[H+] - [H+],
-// with a1, a2 the fractions of C_T as bicarbonate and carbonate. Alk rises
-// with the pH, so the root lies in a bracket known in advance; Newton's
-// method in ln [H+], held inside the bracket by halving it, finds it for
-// any C_T >= 0 and finite Alk (in eq/L here: negative is allowed). `guess`
-// is a pH to start from, or NaN.
+//   Alk = C_T (a1 + 2 a2) + Cl_T Ka'/(Ka' + [H+]) + Kw'/[H+] - [H+],
+// with a1, a2 the fractions of C_T as bicarbonate and carbonate and Cl_T
+// the free chlorine. Alk rises with the pH, so the root lies in a bracket
+// known in advance; Newton's method in ln [H+], held inside the bracket by
+// halving it, finds it for any C_T >= 0, Cl_T >= 0 and finite Alk (in eq/L
+// here: negative is allowed). `guess` is a pH to start from, or NaN.
 double balancePh(const standardMethods::Conditions &conditions, double alkalinity, double carbonate,
-                 double guess);
+                 double guess, const FreeChlorine &chlorine = {});
 
 // The pH of a water open to the air, its dissolved carbon dioxide
 // [H2CO3*] (mol/L) held by the air: the one root of
-//   Alk = [H2CO3*] (K1'/[H+] + 2 K1'K2'/[H+]^2) + Kw'/[H+] - [H+],
+//   Alk = [H2CO3*] (K1'/[H+] + 2 K1'K2'/[H+]^2) + Cl_T Ka'/(Ka' + [H+])
+//         + Kw'/[H+] - [H+],
 // by the same safeguarded search as balancePh(), for any [H2CO3*] >= 0.
 double openBalancePh(const standardMethods::Conditions &conditions, double alkalinity,
-                     double dissolvedCo2, double guess);
+                     double dissolvedCo2, double guess, const FreeChlorine &chlorine = {});
 
 // Henry's constant of carbon dioxide, mol/(kg atm), at a temperature in °C.
 double henryConstant(double celsius);
+
+// pKa of hypochlorous acid, HOCl = H+ + OCl-, at a temperature in °C.
+double hypochlorousPka(double celsius);
+
+// A water's free chlorine as the charge balance takes it, at its
+// temperature and ionic strength.
+FreeChlorine freeChlorineOf(const Water &water);
 
 // The carbon dioxide of today's air, µatm.
 inline constexpr double AirCo2 = 425.0;
 
 // The water in equilibrium with air of `microatmospheres` of carbon
-// dioxide: calcium, alkalinity and dissolved solids kept, [H2CO3*] = K_H p,
+// dioxide: calcium, alkalinity, dissolved solids, chloride, sulfate and
+// free chlorine kept (hypochlorous acid is not stripped), [H2CO3*] = K_H p,
 // the pH from the charge balance and C_T from it. Refused where the pH
 // falls below the end point of the alkalinity titration.
 WaterResult inAir(const Water &water, double microatmospheres = AirCo2);

@@ -269,7 +269,9 @@ void TestTreatment::targetRoundTrip_data()
 // For every chemical and every reading: the reading 5 mg/L of the
 // chemical gives is a target the search reaches, at 5 mg/L or below (the
 // smallest dose that reaches it), and the water after the dose it finds,
-// computed afresh, has that reading to 1e-7.
+// computed afresh, has that reading to 1e-7. Not the pH of a neutral salt
+// (CaCl2), which moves it only through the ionic strength, by too little
+// to find a dose from.
 void TestTreatment::targetRoundTrip()
 {
     FETCH_WATER();
@@ -285,6 +287,8 @@ void TestTreatment::targetRoundTrip()
             const ReadingEntry &quantity = entryOf(aim);
             const QByteArray what = QByteArray(each.formula.data(), qsizetype(each.formula.size()))
                                     + " to " + quantity.phrase.data();
+            if (quantity.id == Reading::Ph && each.alkalinity == 0 && each.carbonate == 0)
+                continue;
             const double target = reading(fixed.water, quantity.id);
             if (std::isnan(target))
                 continue; // the classic calculation refuses TDS 0
@@ -386,6 +390,10 @@ void TestTreatment::pHMovesTheRightWay_data()
 // 8.3, at every dose from a trace to far more than any plant gives. Not
 // in a water without dissolved solids: there the first trace of a salt
 // moves the activity coefficients off 1 by more than it moves the pH.
+// Hypochlorite, a weak base, raises it below a unit above its pKa; further
+// up it takes up next to no protons, and its salt's ionic strength moves
+// the pH more. A neutral salt (CaCl2) moves it through the ionic strength
+// alone.
 void TestTreatment::pHMovesTheRightWay()
 {
     FETCH_WATER();
@@ -402,10 +410,15 @@ void TestTreatment::pHMovesTheRightWay()
             const double after = result.water.pH;
             const QByteArray what = QByteArray(each.formula.data(), qsizetype(each.formula.size()))
                                     + " " + text(dose) + " mg/L: " + text(after);
-            if (each.alkalinity > each.carbonate) // NaOH, Ca(OH)2, Na2CO3
+            if (each.hypochlorite > 0 && each.alkalinity > 0) { // NaOCl
+                if (before < hypochlorousPka(celsius) + 1)
+                    QVERIFY2(after > before, what.constData());
+            } else if (each.alkalinity > each.carbonate) // NaOH, Ca(OH)2, Na2CO3
                 QVERIFY2(after > before, what.constData());
             else if (each.alkalinity < each.carbonate || each.alkalinity < 0) // CO2, acids
                 QVERIFY2(after < before, what.constData());
+            else if (each.alkalinity == 0 && each.carbonate == 0) // CaCl2
+                ;
             else if (std::abs(before - 8.3) > 0.5) // NaHCO3, towards its own solution's pH
                 QVERIFY2((after > before) == (before < 8.3), what.constData());
             before = after;
@@ -495,9 +508,11 @@ void TestTreatment::refusals()
     QCOMPARE(reading(closest.water, *aimed), result.closestReading);
 }
 
-// The table of chemicals: each molar mass is its formula's, each name
-// reads as one chemical only, and names that mean two chemicals, or one
-// dosed as another, are refused with both named.
+// The table of chemicals: each molar mass is its formula's (to 0.01 g/mol,
+// or 1e-4 of it for the heavy coagulants, the spread of atomic weights
+// between editions; NaOCl's is chlorine's, as it is dosed as Cl2), each
+// name reads as one chemical only, and names that mean two chemicals, or
+// one dosed as another, are refused with both named.
 void TestTreatment::chemicalTable()
 {
     // clang-format off
@@ -509,13 +524,21 @@ void TestTreatment::chemicalTable()
         {u"CO2"_s,     12.011 + 2 * 15.999},
         {u"H2SO4"_s,   2 * 1.008 + 32.06 + 4 * 15.999},
         {u"HCl"_s,     1.008 + 35.45},
+        {u"Al2(SO4)3.14H2O"_s, 2 * 26.982 + 3 * (32.06 + 4 * 15.999) + 14 * (2 * 1.008 + 15.999)},
+        {u"Al2(SO4)3.18H2O"_s, 2 * 26.982 + 3 * (32.06 + 4 * 15.999) + 18 * (2 * 1.008 + 15.999)},
+        {u"FeCl3"_s,     55.845 + 3 * 35.45},
+        {u"Fe2(SO4)3"_s, 2 * 55.845 + 3 * (32.06 + 4 * 15.999)},
+        {u"CaCl2"_s,     40.078 + 2 * 35.45},
+        {u"NaOCl"_s,     2 * 35.45},
+        {u"Cl2"_s,       2 * 35.45},
     };
     // clang-format on
     QCOMPARE(Chemicals.size(), formulaMasses.size());
     QSet<QString> names;
     for (const Chemical &each : Chemicals) {
         const QString formula = QString::fromUtf8(each.formula.data(), each.formula.size());
-        QVERIFY2(near(each.gramsPerMole, formulaMasses.at(formula), 0.01), qPrintable(formula));
+        const double mass = formulaMasses.at(formula);
+        QVERIFY2(near(each.gramsPerMole, mass, std::max(0.01, 1e-4 * mass)), qPrintable(formula));
         QStringList all{formula, QString::fromUtf8(each.name.data(), each.name.size())};
         for (const std::string_view other : each.otherNames) {
             if (!other.empty())
