@@ -41,6 +41,11 @@ Cell stepSolved(const RowResults &results, std::size_t instance, Reading)
     return {&results.afterGiven, nullptr, &results.solved[instance]};
 }
 
+Cell sampleIons(const RowResults &results, std::size_t, Reading reading)
+{
+    return {&results.ionsGiven, nullptr, calc::valueIn(results.ions, reading)};
+}
+
 Cell atTemperature(const RowResults &results, std::size_t instance, Reading reading)
 {
     const RowResults::AtTemperature &at = results.temperatures[instance];
@@ -68,6 +73,10 @@ readingColumns(std::initializer_list<Reading> readings, std::string_view which,
 
 // The readings of a water after a dose, a train or at another
 // temperature, without its temperature.
+// What chloride and sulfate say.
+constexpr std::initializer_list<Reading> IonReadings
+    = {Reading::LarsonSkold, Reading::Csmr, Reading::GypsumSaturationIndex};
+
 constexpr std::initializer_list<Reading> AfterReadings
     = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
        Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
@@ -116,6 +125,16 @@ struct Tables
          {Reading::EquilibriumPhSm, "the pH the water reaches once it has deposited or\n"
                                     "dissolved its CCPP; not the classic pHeq, which is\n"
                                     "estimated from the alkalinity alone"}});
+    std::vector<OutputColumn> ions = readingColumns(
+        IonReadings, {}, sampleIons,
+        {{Reading::LarsonSkold, "the Larson-Skold index of steel, (Cl + 2 SO4) over\n"
+                                "(HCO3 + 2 CO3), in equivalents at the sample's pH"},
+         {Reading::Csmr, "the chloride-to-sulfate mass ratio, of galvanic\n"
+                         "lead release"},
+         {Reading::GypsumSaturationIndex, "the saturation index of gypsum, CaSO4·2H2O"}});
+    std::vector<OutputColumn> ionsAfter = readingColumns(
+        IonReadings, " after", after,
+        {{Reading::GypsumSaturationIndex, "the same of the water after the dose or the train"}});
     std::vector<OutputColumn> dose = withFirst(OutputColumn{"Dose {} (mg/L)", doseGiven},
                                                readingColumns(AfterReadings, " after", after));
     std::vector<OutputColumn> steps
@@ -131,27 +150,39 @@ struct Tables
         " at {} °C", atTemperature);
 
     std::vector<ColumnGroup> groups = {
-        ColumnGroup{classic, [](const Options &) -> std::size_t { return 1; }, noParameter},
-        ColumnGroup{standardMethods,
-                    [](const Options &options) -> std::size_t { return options.standardMethods; },
+        ColumnGroup{classic, [](const Options &, bool) -> std::size_t { return 1; }, noParameter},
+        ColumnGroup{
+            standardMethods,
+            [](const Options &options, bool) -> std::size_t { return options.standardMethods; },
+            noParameter},
+        ColumnGroup{ions, [](const Options &, bool ions) -> std::size_t { return ions; },
                     noParameter},
-        ColumnGroup{dose,
-                    [](const Options &options) -> std::size_t { return options.dose.has_value(); },
-                    [](const Options &options, std::size_t) {
-                        return std::string(options.dose->chemical->formula);
-                    },
-                    "CHEMICAL"},
-        ColumnGroup{steps, [](const Options &options) { return solvingSteps(options).size(); },
+        ColumnGroup{
+            dose,
+            [](const Options &options, bool) -> std::size_t { return options.dose.has_value(); },
+            [](const Options &options, std::size_t) {
+                return std::string(options.dose->chemical->formula);
+            },
+            "CHEMICAL"},
+        ColumnGroup{steps,
+                    [](const Options &options, bool) { return solvingSteps(options).size(); },
                     [](const Options &options, std::size_t instance) {
                         const std::size_t step = solvingSteps(options)[instance];
                         return std::to_string(step + 1) + ": "
                                + calc::train::solvedName(options.steps[step]);
                     },
                     "K: WHAT"},
-        ColumnGroup{train,
-                    [](const Options &options) -> std::size_t { return !options.steps.empty(); },
+        ColumnGroup{
+            train,
+            [](const Options &options, bool) -> std::size_t { return !options.steps.empty(); },
+            noParameter},
+        ColumnGroup{ionsAfter,
+                    [](const Options &options, bool ions) -> std::size_t {
+                        return ions && (options.dose || !options.steps.empty());
+                    },
                     noParameter},
-        ColumnGroup{temperature, [](const Options &options) { return options.temperatures.size(); },
+        ColumnGroup{temperature,
+                    [](const Options &options, bool) { return options.temperatures.size(); },
                     [](const Options &options, std::size_t instance) {
                         return options.temperatures[instance].text;
                     },
@@ -200,24 +231,29 @@ const ColumnGroup &standardMethodsGroup()
 
 const ColumnGroup &doseGroup()
 {
-    return tables().groups[2];
+    return tables().groups[3];
 }
 
 const ColumnGroup &trainGroup()
 {
-    return tables().groups[4];
+    return tables().groups[5];
 }
 
 const ColumnGroup &temperatureGroup()
 {
-    return tables().groups[5];
+    return tables().groups[7];
 }
 
-std::vector<ActiveColumn> activeColumns(const Options &options)
+const ColumnGroup &ionGroup()
+{
+    return tables().groups[2];
+}
+
+std::vector<ActiveColumn> activeColumns(const Options &options, bool ions)
 {
     std::vector<ActiveColumn> active;
     for (const ColumnGroup &group : columnGroups()) {
-        const std::size_t count = group.count(options);
+        const std::size_t count = group.count(options, ions);
         for (std::size_t instance = 0; instance < count; ++instance) {
             const std::string parameter = group.parameter(options, instance);
             for (const OutputColumn &column : group.columns)

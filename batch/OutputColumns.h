@@ -48,6 +48,9 @@ struct RowResults
         calc::Readings readings{};
     };
     std::vector<AtTemperature> temperatures;
+    // What the sample's chloride and sulfate say, when the file has both.
+    bool ionsGiven = false;
+    calc::IonReadings ions{};
 };
 
 // Where a column's value stands in a row's results: a text as the window
@@ -80,8 +83,8 @@ struct ColumnGroup
 {
     std::span<const OutputColumn> columns;
     // How many times the options put the group in the output: 0 when they
-    // leave it out.
-    std::size_t (*count)(const Options &options);
+    // leave it out. `ions`: the file has chloride and sulfate.
+    std::size_t (*count)(const Options &options, bool ions);
     // The text put for "{}" in the headings of an instance; empty where
     // the headings have none.
     std::string (*parameter)(const Options &options, std::size_t instance);
@@ -90,15 +93,18 @@ struct ColumnGroup
 };
 
 // The groups in the order of their columns: the classic results, the
-// Standard Methods ones, the dose and the water after it, the value of each
-// step of a train that solves one and the water after the train, then the
-// readings at each temperature. The error column follows them all.
+// Standard Methods ones, the readings of chloride and sulfate, the dose
+// and the water after it, the value of each step of a train that solves
+// one and the water after the train, the readings of chloride and sulfate
+// after either, then the readings at each temperature. The error column
+// follows them all.
 std::span<const ColumnGroup> columnGroups();
 const ColumnGroup &classicGroup();
 const ColumnGroup &standardMethodsGroup();
 const ColumnGroup &doseGroup();
 const ColumnGroup &trainGroup();
 const ColumnGroup &temperatureGroup();
+const ColumnGroup &ionGroup();
 
 inline constexpr std::string_view ErrorHeading = "error";
 
@@ -110,7 +116,7 @@ struct ActiveColumn
     std::size_t instance;
     std::string heading;
 };
-std::vector<ActiveColumn> activeColumns(const Options &options);
+std::vector<ActiveColumn> activeColumns(const Options &options, bool ions = false);
 
 // The headings of a group joined by ", " and the last by `lastJoin`, as the
 // help lists them: "pHs, pHeq, Ryznar, Langelier, Puckorius".

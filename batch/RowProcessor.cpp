@@ -233,7 +233,7 @@ std::string RowProcessor::readIons(const Batch &batch, const Record &record, std
 {
     const Options &options = *m_layout->options;
     for (std::size_t i = 0; i < IonCount; ++i) {
-        m_ions[i] = std::numeric_limits<double>::quiet_NaN();
+        m_ions[i] = calc::Unknown;
         const std::optional<InputColumn> &column = m_layout->columns.ions[i];
         // A row may end before them.
         if (!column || column->index >= fields)
@@ -268,6 +268,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     m_results.standardGiven = false;
     m_results.doseGiven = false;
     m_results.afterGiven = false;
+    m_results.ionsGiven = false;
     for (RowResults::AtTemperature &at : m_results.temperatures)
         at.given = false;
     const std::size_t headerFields = m_layout->headerFields;
@@ -303,8 +304,9 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     int failedInput = -1;
     std::string error = runClassic(failedInput);
     const Options &options = *m_layout->options;
+    const bool ions = m_layout->columns.bothIons();
     if (!options.standardMethods && !options.dose && options.steps.empty()
-        && options.temperatures.empty())
+        && options.temperatures.empty() && !ions)
         return error;
     // Each reason after the classic error.
     auto add = [&error](std::string_view reason) {
@@ -321,8 +323,12 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
         return error;
     }
     clearUpperVectors();
+    if (const std::string unreadIons = readIons(batch, record, fields); !unreadIons.empty())
+        add(unreadIons);
     if (options.standardMethods)
         add(computeStandardMethods(values));
+    if (ions)
+        computeIons(values, add);
     if (options.dose || !options.steps.empty() || !options.temperatures.empty())
         computeTreatment(values, add);
     return error;
@@ -389,14 +395,37 @@ std::string_view RowProcessor::computeStandardMethods(const std::array<double, I
     return calc::standardMethods::reasonText(standard.refusal);
 }
 
+calc::Measurements RowProcessor::measurements(const std::array<double, InputCount> &values) const
+{
+    return {values[0], values[1], values[2], values[3], values[4], m_ions[0], m_ions[1]};
+}
+
+template <typename AddReason>
+void RowProcessor::computeIons(const std::array<double, InputCount> &values, const AddReason &add)
+{
+    if (!calc::known(m_ions[0]) || !calc::known(m_ions[1]))
+        return;
+    const calc::WaterResult sample = calc::sampleWater(measurements(values));
+    if (!sample.ok()) {
+        // Said already where the Standard Methods columns are asked for.
+        if (!m_layout->options->standardMethods || m_results.standard.refusal != sample.refusal)
+            add("Larson-Skold, CSMR and SI gypsum: not computed, as "
+                + std::string(calc::refusalWords(sample.refusal)));
+        return;
+    }
+    m_results.ions = calc::ionReadingsOf(sample.water);
+    m_results.ionsGiven = true;
+    if (m_ions[1] == 0)
+        add("CSMR and SI gypsum: none, as the water holds no sulfate");
+}
+
 template <typename AddReason>
 void RowProcessor::computeTreatment(const std::array<double, InputCount> &values,
                                     const AddReason &add)
 {
     namespace dosing = calc::dosing;
     const Options &options = *m_layout->options;
-    const calc::WaterResult sample
-        = calc::sampleWater({values[0], values[1], values[2], values[3], values[4]});
+    const calc::WaterResult sample = calc::sampleWater(measurements(values));
     if (!sample.ok()) {
         // The Standard Methods reason, unless their columns have given it.
         if (!options.standardMethods || m_results.standard.refusal != sample.refusal)

@@ -69,6 +69,11 @@ private:
                                           std::array<double, InputCount> &values) const;
     // The Standard Methods results. The reason they are not given, or empty.
     std::string_view computeStandardMethods(const std::array<double, InputCount> &values);
+    // The five inputs with the row's chloride and sulfate.
+    calc::Measurements measurements(const std::array<double, InputCount> &values) const;
+    // What the sample's chloride and sulfate say, where both are known.
+    template <typename AddReason>
+    void computeIons(const std::array<double, InputCount> &values, const AddReason &add);
     // The dose and the water after it, and the readings at each
     // temperature; `add` takes the reason for each that is not given.
     template <typename AddReason>

@@ -118,7 +118,7 @@ std::shared_ptr<Layout> layoutOf(const Header &header, const Options &options, c
     }
     for (const InputColumn &input : layout->columns.inputs)
         layout->inputsEnd = std::max(layout->inputsEnd, input.index + 1);
-    layout->outputColumns = activeColumns(options);
+    layout->outputColumns = activeColumns(options, layout->columns.bothIons());
     layout->outputHeader = outputHeader(header, *layout);
     return layout;
 }

@@ -72,6 +72,20 @@ const double *valueIn(const standardMethods::Result &result, Reading reading)
     }
 }
 
+const double *valueIn(const IonReadings &ions, Reading reading)
+{
+    switch (reading) {
+    case Reading::LarsonSkold:
+        return &ions.larsonSkold;
+    case Reading::Csmr:
+        return &ions.csmr;
+    case Reading::GypsumSaturationIndex:
+        return &ions.gypsumSaturationIndex;
+    default:
+        return nullptr;
+    }
+}
+
 const double *valueIn(const Readings &readings, Reading reading)
 {
     const Measurements &m = readings.measurements;
@@ -97,6 +111,10 @@ const double *valueIn(const Readings &readings, Reading reading)
         return &classic.langelier;
     case Reading::Puckorius:
         return &classic.puckorius;
+    case Reading::LarsonSkold:
+    case Reading::Csmr:
+    case Reading::GypsumSaturationIndex:
+        return valueIn(readings.ions, reading);
     default:
         return valueIn(readings.standard, reading);
     }

@@ -33,6 +33,9 @@ enum class Reading : unsigned char {
     SaturationIndex,
     Ccpp,
     EquilibriumPhSm,
+    LarsonSkold,
+    Csmr,
+    GypsumSaturationIndex,
 };
 
 struct ReadingEntry
@@ -83,6 +86,10 @@ inline constexpr std::array ReadingTable = {
     ReadingEntry{Reading::Ccpp,            "CCPP",      HeadingCaCO3, "CCPP",             AsCaCO3, 1, bands::Index::Ccpp,
                  "the CCPP", {"CCPP"}, " mg/L", true},
     ReadingEntry{Reading::EquilibriumPhSm, "pHeq (SM)", {},           "pHeq (SM)",        {},      2, {}},
+    ReadingEntry{Reading::LarsonSkold,     "Larson-Skold", {},        "Larson-Skold",     {},      2, bands::Index::LarsonSkold},
+    // Its graded table is read by the alkalinity too: bands::csmrIndex().
+    ReadingEntry{Reading::Csmr,            "CSMR",      {},           "CSMR",             {},      2, bands::Index::Csmr},
+    ReadingEntry{Reading::GypsumSaturationIndex, "SI gypsum", {},     "SI gypsum",        {},      2, bands::Index::GypsumSaturationIndex},
 };
 // clang-format on
 
@@ -106,8 +113,9 @@ std::string readingHeading(Reading reading, std::string_view which = {});
 double valueOf(const Readings &readings, Reading reading);
 // Where that value stands, for a reader that takes it later.
 const double *valueIn(const Readings &readings, Reading reading);
-// The same among the Standard Methods results alone; nullptr for a
-// reading that is not one of them.
+// The same among the Standard Methods results, or the ion readings, alone;
+// nullptr for a reading that is not one of them.
 const double *valueIn(const standardMethods::Result &result, Reading reading);
+const double *valueIn(const IonReadings &ions, Reading reading);
 
 } // namespace calc

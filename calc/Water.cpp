@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "calc/Coefficients.h"
+#include "calc/Corrosion.h"
 #include "calc/Formulas.h"
 #include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
@@ -362,7 +363,21 @@ Readings readingsOf(const Water &water)
 {
     const Measurements m = water.measurements();
     return {m, classicReadings(m),
-            standardMethods::calculate(water.conditions, m.pH, m.calcium, m.alkalinity)};
+            standardMethods::calculate(water.conditions, m.pH, m.calcium, m.alkalinity),
+            ionReadingsOf(water)};
+}
+
+IonReadings ionReadingsOf(const Water &water)
+{
+    IonReadings ions;
+    const std::optional<corrosion::Readings> read = corrosion::readingsOf(water);
+    if (!read)
+        return ions;
+    ions.larsonSkold = read->larsonSkold;
+    ions.csmr = read->csmr.value_or(ClassicReadings::NoValue);
+    if (std::isfinite(read->gypsumSaturationIndex))
+        ions.gypsumSaturationIndex = read->gypsumSaturationIndex;
+    return ions;
 }
 
 std::string_view refusalWords(Refusal refusal)

@@ -160,13 +160,26 @@ WaterResult inAir(const Water &water, double microatmospheres = AirCo2);
 
 // Every reading of a water: the five values the window would be given, the
 // classic results from them, and the Standard Methods ones.
+// What the water's chloride and sulfate say (calc/Corrosion.h): NaN where
+// either is not known, and the CSMR and gypsum's index where the water
+// holds no sulfate.
+struct IonReadings
+{
+    double larsonSkold = ClassicReadings::NoValue;
+    double csmr = ClassicReadings::NoValue;
+    double gypsumSaturationIndex = ClassicReadings::NoValue;
+};
+
 struct Readings
 {
     Measurements measurements;
     ClassicReadings classic;
     standardMethods::Result standard;
+    IonReadings ions{};
 };
 Readings readingsOf(const Water &water);
+// The ion readings alone.
+IonReadings ionReadingsOf(const Water &water);
 
 // A water's refusal in words, without a calculation's name in front: "the
 // pH is below 4.5, …".
