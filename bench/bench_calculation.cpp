@@ -7,6 +7,8 @@
 #include "calc/Dosing.h"
 #include "calc/Train.h"
 #include "calc/IndexCalculator.h"
+#include "calc/IonPairs.h"
+#include "calc/PairCoefficients.h"
 #include "calc/StandardMethods.h"
 #include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
@@ -160,6 +162,60 @@ void cyclesToTarget(benchmark::State &state)
     rowsPerSecond(state);
 }
 BENCHMARK(cyclesToTarget);
+
+// The ion-pair model beside Standard Methods, as a batch row with
+// --model pairs --standard-methods asks for it: the Standard Methods
+// readings and, from the same five numbers, SI (pairs) and CCPP (pairs).
+// The issue's goal is at least half the rate of Standard Methods alone.
+void standardMethodsAlone(benchmark::State &state, calc::Measurements m)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m);
+        benchmark::DoNotOptimize(
+            calc::standardMethods::calculate(m.celsius, m.pH, m.tds, m.calcium, m.alkalinity));
+    }
+    rowsPerSecond(state);
+}
+
+void withPairs(benchmark::State &state, calc::Measurements m, double sulfate)
+{
+    const calc::ionPairs::OtherTotals others{sulfate / (calc::SulfateMolarMass * 1000.0), 0.0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m);
+        benchmark::DoNotOptimize(
+            calc::standardMethods::calculate(m.celsius, m.pH, m.tds, m.calcium, m.alkalinity));
+        const calc::WaterResult water = calc::ionPairs::sampleWater(m, others);
+        benchmark::DoNotOptimize(calc::ionPairs::readingsOf(water.water, others));
+    }
+    rowsPerSecond(state);
+}
+// The worked example; K05 of the issue, hard with 200 mg/L of sulfate.
+constexpr calc::Measurements WorkedExample{25, 7.5, 500, 200, 150};
+constexpr calc::Measurements HardSulfate{25, 7.2, 720, 375, 70};
+BENCHMARK_CAPTURE(standardMethodsAlone, workedExample, WorkedExample);
+BENCHMARK_CAPTURE(withPairs, workedExample, WorkedExample, 0.0);
+BENCHMARK_CAPTURE(standardMethodsAlone, hardSulfate, HardSulfate);
+BENCHMARK_CAPTURE(withPairs, hardSulfate, HardSulfate, 200.0);
+
+// --model pairs --dose NaOH --target SI=0: the scan with the pairs, and
+// every reading of the water it gives (goal: 5,000 rows/s).
+void pairDoseToSaturation(benchmark::State &state, calc::Measurements m, double sulfate)
+{
+    const calc::dosing::Chemical &naoh = calc::dosing::Chemicals[0];
+    const calc::ionPairs::OtherTotals others{sulfate / (calc::SulfateMolarMass * 1000.0), 0.0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m);
+        const calc::WaterResult water = calc::ionPairs::sampleWater(m, others);
+        const calc::dosing::DoseResult dosed = calc::ionPairs::doseToTarget(
+            water.water, others, naoh, calc::Reading::SaturationIndex, 0.0);
+        benchmark::DoNotOptimize(calc::readingsOf(dosed.water));
+        benchmark::DoNotOptimize(calc::ionPairs::readingsOf(dosed.water, others));
+    }
+    rowsPerSecond(state);
+}
+BENCHMARK_CAPTURE(pairDoseToSaturation, aggressive, Aggressive, 0.0);
+BENCHMARK_CAPTURE(pairDoseToSaturation, hardSulfate, HardSulfate, 200.0);
+BENCHMARK_CAPTURE(targetDose, saturationIndex0Sm, calc::Reading::SaturationIndex, 0.0);
 
 void textToNumber(benchmark::State &state)
 {

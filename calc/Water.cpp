@@ -8,6 +8,7 @@
 #include "calc/Coefficients.h"
 #include "calc/Corrosion.h"
 #include "calc/Formulas.h"
+#include "calc/MonotoneRoot.h"
 #include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
@@ -21,15 +22,6 @@ using standardMethods::Conditions;
 using standardMethods::Refusal;
 
 constexpr double Ln10 = std::numbers::ln10;
-
-// In ln [H+], 0.43 of that in pH: the last Newton step, and the narrowest
-// bracket relative to 1 + |ln [H+]|.
-constexpr double NewtonTolerance = 1e-8;
-constexpr double BracketTolerance = 1e-15;
-// Far more than any water needs (Newton's method takes a handful of steps,
-// halving the widest bracket about fifty): it only makes sure the search
-// ends.
-constexpr int MaxSteps = 200;
 
 double alkalinityEquivalents(double mgPerLitre)
 {
@@ -45,20 +37,14 @@ enum class System : unsigned char { Closed, Open };
 // ln [H+]. Closed, with D = [H+]^2 + K1'[H+] + K1'K2' and
 // N = K1'[H+] + 2 K1'K2', a1 + 2 a2 = N/D of C_T; open, the bicarbonate and
 // carbonate are N/[H+]^2 of [H2CO3*].
-struct Balance
-{
-    double excess;
-    double slope;
-};
-
-Balance balanceAt(const ConcentrationConstants &k, System system, double alkalinity,
-                  double carbonate, const FreeChlorine &chlorine, double h)
+Excess balanceAt(const ConcentrationConstants &k, System system, double alkalinity,
+                 double carbonate, const FreeChlorine &chlorine, double h)
 {
     const double k1h = k.K1 * h;
     const double k1k2 = k.K1 * k.K2;
     const double n = k1h + 2.0 * k1k2;
     const double oh = k.Kw / h;
-    Balance balance;
+    Excess balance;
     if (system == System::Open) {
         const double h2 = h * h;
         balance = {carbonate * n / h2 + oh - h - alkalinity,
@@ -80,20 +66,14 @@ Balance balanceAt(const ConcentrationConstants &k, System system, double alkalin
 }
 
 // ln [H+] of the balance, for carbonate >= 0. The excess falls as [H+]
-// rises: every point tried tells on which side of it the root lies.
+// rises.
 double balanceLogConcentration(const ConcentrationConstants &k, System system, double alkalinity,
                                double carbonate, const FreeChlorine &chlorine, double guess)
 {
-    constexpr double Infinity = std::numeric_limits<double>::infinity();
-    double lo = -Infinity;
-    double hi = Infinity;
-    // The bracket known in advance, worked out only when a step needs it:
-    // from a guess nearby, Newton's method seldom does.
-    bool bracketed = false;
-    auto bracket = [&] {
-        if (bracketed)
-            return;
-        bracketed = true;
+    const auto at = [&](double u) {
+        return balanceAt(k, system, alkalinity, carbonate, chlorine, std::exp(u));
+    };
+    const auto bracket = [&]() -> LogBracket {
         // Below: where Kw'/[H+] - [H+] alone makes up the alkalinity, which
         // the carbonate can only add to. Each form free of cancellation.
         const double root = std::sqrt(alkalinity * alkalinity + 4.0 * k.Kw);
@@ -110,44 +90,9 @@ double balanceLogConcentration(const ConcentrationConstants &k, System system, d
                   ? std::abs(alkalinity) + std::sqrt(k.Kw) + std::sqrt(k.K1 * carbonate)
                         + std::cbrt(2.0 * k.K1 * k.K2 * carbonate) + chlorine.total
                   : std::max(2.0 * carbonate + chlorine.total - alkalinity, 0.0) + std::sqrt(k.Kw);
-        lo = std::max(lo, runtime::naturalLog(low));
-        hi = std::min(hi, runtime::naturalLog(high));
+        return {runtime::naturalLog(low), runtime::naturalLog(high)};
     };
-    double u = guess;
-    if (!std::isfinite(u)) {
-        bracket();
-        u = 0.5 * (lo + hi);
-    }
-    for (int step = 0; step < MaxSteps; ++step) {
-        const Balance balance = balanceAt(k, system, alkalinity, carbonate, chlorine, std::exp(u));
-        if (balance.excess > 0) {
-            lo = u;
-        } else if (balance.excess < 0) {
-            hi = u;
-        } else if (balance.excess == 0) {
-            return u;
-        }
-        double next = u - balance.excess / balance.slope;
-        // A Newton step this small leaves an error of about its square,
-        // wherever it lands.
-        if (std::abs(next - u) <= NewtonTolerance)
-            return next;
-        // Far from the root one term dominates, and Newton's steps in
-        // ln [H+] are about 1 long however far it is: a step that long, or
-        // one beyond the points tried, looks at the bracket first.
-        bool newton = next > lo && next < hi;
-        if (!newton || std::abs(next - u) > 1.0) {
-            bracket();
-            newton = next > lo && next < hi;
-            if (!newton)
-                next = 0.5 * (lo + hi);
-        }
-        // Halving ends a few units in the last place from the root.
-        if (!newton && hi - lo <= BracketTolerance * (1.0 + std::abs(next)))
-            return next;
-        u = next;
-    }
-    return u;
+    return monotoneRoot(at, bracket, guess);
 }
 
 } // namespace
