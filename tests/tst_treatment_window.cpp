@@ -651,21 +651,21 @@ void TestTreatmentWindow::caseWithoutWidgets()
     for (int i = 0; i < 5; ++i)
         QVERIFY2(std::abs(got[i] - want[i]) < 1e-4 * want[i], qPrintable(QString::number(got[i])));
     QVERIFY(outcome.blocked.isEmpty());
-    QCOMPARE(outcome.noDose, u"No dose: choose a chemical to dose to a target."_s);
+    QCOMPARE(outcome.steps[0].noDose, u"No dose: choose a chemical to dose to a target."_s);
 
     // Caustic soda to pH 8.5: the water after it has that pH.
-    c.dose.chemical = 0;
-    c.dose.quantity = calc::Reading::Ph;
-    c.dose.target = u"8.5"_s;
-    c.dose.flow = u"250"_s;
+    c.steps[0].dose.chemical = 0;
+    c.steps[0].dose.quantity = calc::Reading::Ph;
+    c.steps[0].dose.target = u"8.5"_s;
+    c.steps[0].dose.flow = u"250"_s;
     outcome = treatment::evaluate(c, QLocale::c());
     QVERIFY(outcome.dosed());
     QVERIFY(std::abs(outcome.afterReadings.measurements.pH - 8.5) < 1e-6);
-    QCOMPARE(outcome.flow, 250.0);
+    QCOMPARE(outcome.steps[0].flow, 250.0);
     // A flow out of bounds blocks the copy and the report, and says why.
-    c.dose.flow = u"1e30"_s;
+    c.steps[0].dose.flow = u"1e30"_s;
     outcome = treatment::evaluate(c, QLocale::c());
-    QVERIFY(!outcome.flow);
+    QVERIFY(!outcome.steps[0].flow);
     QVERIFY2(outcome.blocked.startsWith(u"Mend the flow first"_s), qPrintable(outcome.blocked));
 }
 
@@ -705,8 +705,8 @@ void TestTreatmentWindow::doseAndWaterAfter()
     const dosing::DoseResult expected
         = dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), calc::Reading::Ccpp, 5);
     QVERIFY(expected.ok());
-    QVERIFY(m_window->outcome().dose && m_window->outcome().dose->ok());
-    QCOMPARE(m_window->outcome().dose->dose, expected.dose);
+    QVERIFY(m_window->outcome().dose() && m_window->outcome().dose()->ok());
+    QCOMPARE(m_window->outcome().dose()->dose, expected.dose);
     QVERIFY2(shown("doseText").startsWith(treatment::fixed(expected.dose, 2) + u" mg/L of NaOH"_s),
              qPrintable(shown("doseText")));
     // Before and after side by side.
@@ -746,7 +746,7 @@ void TestTreatmentWindow::productEditable()
     QCOMPARE(density->placeholderText(), u"1.52"_s);
     strength->setText(u"25"_s);
     density->setText(u"1.27"_s);
-    const double dose = m_window->outcome().dose->dose;
+    const double dose = m_window->outcome().dose()->dose;
     const double litresPerHour = dose / 10 / 0.25 / 1.27;
     QVERIFY2(shown("feedText").contains(treatment::fixed(litresPerHour, 2) + u" L/h or "_s),
              qPrintable(shown("feedText")));
@@ -780,7 +780,7 @@ void TestTreatmentWindow::chartPointsAreTheCalculation()
     const auto *chart = m_window->findChild<TemperatureChart *>(u"temperatureChart"_s);
     const std::vector<TemperatureChart::Point> &points = chart->points();
     QCOMPARE(points.size(), std::size_t(91));
-    const calc::Water dosed = m_window->outcome().dose->water;
+    const calc::Water dosed = m_window->outcome().dose()->water;
     for (const double t : {0.0, 25.0, 60.0, 90.0}) {
         const TemperatureChart::Point &p = points[static_cast<std::size_t>(t)];
         QCOMPARE(p.celsius, t);
@@ -951,7 +951,7 @@ void TestTreatmentWindow::chartZeroOnOneRow()
     if (!chemical.isEmpty())
         m_window->setDose(&::chemical(qPrintable(chemical)),
                           chemical == u"H2SO4"_s ? calc::Reading::Ph : calc::Reading::Ccpp, target);
-    QVERIFY(!chemical.isEmpty() == m_window->outcome().dose.has_value());
+    QVERIFY(!chemical.isEmpty() == m_window->outcome().dose().has_value());
     auto *chart = m_window->findChild<TemperatureChart *>(u"temperatureChart"_s);
     for (const QSize size : {QSize(520, 260), chart->minimumSizeHint()}) {
         chart->setFixedSize(size);
@@ -999,7 +999,7 @@ void TestTreatmentWindow::reportIsOnePage()
     text.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     QVERIFY(text.waitForFinished());
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
-    const double mgPerLitre = m_window->outcome().dose->dose;
+    const double mgPerLitre = m_window->outcome().dose()->dose;
     // 250 m³/h: dose × 6 kg/day; 50 % NaOH at 1.52 kg/L, dose / 4 / 0.5 / 1.52 L/h.
     const QString sentence
         = u"%1 mg/L of NaOH brings SI (SM) to 0.00; at 250 m³/h, %2 kg/day, "
@@ -1226,9 +1226,9 @@ void TestTreatmentWindow::startsWithSample()
     m_window->setCase(*options.sample, options.chemical, options.quantity, options.target);
     QCOMPARE(input(1)->text(), u"7"_s);
     QCOMPARE(m_window->findChild<QComboBox *>(u"chemical"_s)->currentIndex(), 1);
-    QVERIFY(m_window->outcome().dose && m_window->outcome().dose->ok());
+    QVERIFY(m_window->outcome().dose() && m_window->outcome().dose()->ok());
     QCOMPARE(
-        m_window->outcome().dose->dose,
+        m_window->outcome().dose()->dose,
         dosing::doseToTarget(sampleOf(Soft), chemical("NaOH"), calc::Reading::Langelier, 0).dose);
 }
 
@@ -1327,11 +1327,12 @@ void TestTreatmentWindow::keyboardAndNames()
     for (const QWidget *control : order)
         names << control->objectName();
     const QStringList expected
-        = {u"input1"_s,      u"unit1"_s,     u"input2"_s,          u"input3"_s,
-           u"unit3"_s,       u"tdsFactor"_s, u"input4"_s,          u"unit4"_s,
-           u"input5"_s,      u"unit5"_s,     u"chemical"_s,        u"targetQuantity"_s,
-           u"targetValue"_s, u"flow"_s,      u"productStrength"_s, u"productDensity"_s,
-           u"copyButton"_s,  u"saveButton"_s};
+        = {u"input1"_s,         u"unit1"_s,        u"input2"_s,     u"input3"_s,
+           u"unit3"_s,          u"tdsFactor"_s,    u"input4"_s,     u"unit4"_s,
+           u"input5"_s,         u"unit5"_s,        u"ion1"_s,       u"ionUnit1"_s,
+           u"ion2"_s,           u"ionUnit2"_s,     u"model"_s,      u"chemical"_s,
+           u"targetQuantity"_s, u"targetValue"_s,  u"flow"_s,       u"productStrength"_s,
+           u"productDensity"_s, u"addFirstStep"_s, u"copyButton"_s, u"saveButton"_s};
     QCOMPARE(names.join(u' '), expected.join(u' '));
     for (qsizetype i = 1; i < order.size(); ++i) {
         const QRect a(order[i - 1]->mapTo(m_window.get(), QPoint()), order[i - 1]->size());

@@ -24,6 +24,27 @@ const std::array<InputInfo, InputCount> Inputs = {{
     {Input::Alkalinity, "M-&alkalinity"},
 }};
 
+const std::array<InputInfo, IonCount> Ions = {{
+    {Input::Chloride, "Chl&oride"},
+    {Input::Sulfate, "Sulfate"},
+}};
+
+const std::array<StepKindInfo, 5> StepKinds = {{
+    {StepKind::Dose, "Dose", ""},
+    {StepKind::Blend, "Blend", "Share of the second water"},
+    {StepKind::Air, "Air", "CO2 of the air"},
+    {StepKind::Temperature, "Temperature", "Temperature"},
+    {StepKind::Cycles, "Cycles", "Cycles of concentration"},
+}};
+
+const StepKindInfo &kindInfo(StepKind kind)
+{
+    for (const StepKindInfo &info : StepKinds)
+        if (info.kind == kind)
+            return info;
+    return StepKinds.front();
+}
+
 namespace {
 
 QString tr(const char *text)
@@ -88,6 +109,25 @@ const std::vector<const calc::Unit *> &unitsFor(int input)
     return units[static_cast<std::size_t>(input)];
 }
 
+const std::vector<const calc::Unit *> &ionUnitsFor(int ion)
+{
+    static const std::array<std::vector<const calc::Unit *>, IonCount> units = [] {
+        std::array<std::vector<const calc::Unit *>, IonCount> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (const calc::SpelledUnit &spelled : calc::unitsOf(Ions[i].quantity))
+                all[i].push_back(&spelled.unit);
+        return all;
+    }();
+    return units[static_cast<std::size_t>(ion)];
+}
+
+const calc::Unit &SampleEntry::ionUnit(int ion) const
+{
+    const std::vector<const calc::Unit *> &list = ionUnitsFor(ion);
+    const int index = ionUnits[static_cast<std::size_t>(ion)];
+    return *list[static_cast<std::size_t>(std::clamp(index, 0, int(list.size()) - 1))];
+}
+
 const calc::Unit &SampleEntry::unit(int input) const
 {
     static const calc::Unit same{"", calc::Unit::Kind::Same};
@@ -147,6 +187,9 @@ bool SampleOutcome::anyProblem() const
     for (const QString &problem : problems)
         if (!problem.isEmpty())
             return true;
+    for (const QString &problem : ionProblems)
+        if (!problem.isEmpty())
+            return true;
     return !factorProblem.isEmpty();
 }
 
@@ -197,6 +240,25 @@ SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale)
         values[s] = value;
     }
 
+    // Chloride and sulfate, where given: 0 or more, in mg/L.
+    std::array<double, IonCount> ions{calc::Unknown, calc::Unknown};
+    for (int i = 0; i < IonCount; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        const NumberRead read = readNumber(entry.ionTexts[s], locale);
+        out.ionProblems[s] = read.problem;
+        if (!read.value)
+            continue;
+        const double value = calc::toCalculationUnit(entry.ionUnit(i), *read.value, 0);
+        if (!(*read.value >= 0))
+            out.ionProblems[s] = tr("The %1 is 0 or more, or the box empty where it was not "
+                                    "measured.")
+                                     .arg(calc::inputName(Ions[s].quantity));
+        else if (!std::isfinite(value))
+            out.ionProblems[s] = tr("The number is too large.");
+        else
+            ions[s] = value;
+    }
+
     // Each box's range on its own, so that every box out of range is marked
     // at once; the limits are the Standard Methods calculation's.
     auto outOfRange = [&](int i, Refusal refusal) {
@@ -241,7 +303,8 @@ SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale)
             out.message = tr("Type the five measurements for the readings.");
         return out;
     }
-    const calc::Measurements m{*values[0], *values[1], *values[2], *values[3], *values[4]};
+    const calc::Measurements m{*values[0], *values[1], *values[2], *values[3],
+                               *values[4], ions[0],    ions[1]};
     const calc::WaterResult water = calc::sampleWater(m);
     if (!water.ok()) {
         if (const int box = inputOf(water.refusal); box >= 0)
@@ -268,77 +331,217 @@ std::optional<Product> usualProduct(const dosing::Chemical &chemical)
                    solution->massFraction, solution->density};
 }
 
+namespace {
+
+// A dose's own boxes, read whatever the sample, so that each says what is
+// wrong with it at once.
+void readDose(const DoseEntry &entry, const QLocale &locale, StepOutcome &out,
+              std::optional<double> &target)
+{
+    const dosing::Chemical *chemical = entry.chosen();
+    if (!chemical)
+        return;
+    const NumberRead t = readNumber(entry.target, locale);
+    out.targetProblem = t.problem;
+    target = t.value;
+    if (entry.fixed && target && !(*target >= 0 && *target <= dosing::MaxDose)) {
+        out.targetProblem = tr("A dose is 0 to %1 mg/L.").arg(runtime::Str(dosing::MaxDose));
+        target.reset();
+    }
+    if (const NumberRead f = readNumber(entry.flow, locale); !f.problem.isEmpty())
+        out.flowProblem = f.problem;
+    else if (f.value && (!(*f.value > 0) || *f.value > MaxFlow))
+        out.flowProblem = tr("The flow must be above 0 and at most %1 m³/h.")
+                              .arg(QLocale(QLocale::English).toString(MaxFlow, 'f', 0));
+    else
+        out.flow = f.value;
+
+    // The product: the usual one, or the strength and density given.
+    out.product = usualProduct(*chemical);
+    const NumberRead strength = readNumber(entry.strength, locale);
+    const NumberRead density = readNumber(entry.density, locale);
+    out.strengthProblem = strength.problem;
+    out.densityProblem = density.problem;
+    if (strength.value && !(*strength.value > 0 && *strength.value <= 100))
+        out.strengthProblem = tr("The strength must be above 0 and at most 100 %.");
+    if (density.value && !(*density.value >= 0.5 && *density.value <= 3))
+        out.densityProblem = tr("The density must be from 0.5 to 3 kg/L.");
+    const QString formula
+        = QString::fromUtf8(chemical->formula.data(), qsizetype(chemical->formula.size()));
+    if (out.strengthProblem.isEmpty() && out.densityProblem.isEmpty()
+        && (strength.value || density.value)) {
+        if (strength.value && density.value) {
+            out.product = Product{u"%1 % %2"_s.arg(runtime::Str(*strength.value), formula),
+                                  *strength.value / 100, *density.value};
+        } else if (out.product) {
+            if (strength.value) {
+                out.product->massFraction = *strength.value / 100;
+                out.product->name = u"%1 % %2"_s.arg(runtime::Str(*strength.value), formula);
+            }
+            if (density.value)
+                out.product->density = *density.value;
+        } else {
+            (strength.value ? out.densityProblem : out.strengthProblem)
+                = tr("Give both the strength and the density of the product.");
+            out.product.reset();
+        }
+    }
+    if (!out.strengthProblem.isEmpty() || !out.densityProblem.isEmpty())
+        out.product.reset();
+}
+
+// The box of a step that is not a dose, as calc's train takes it.
+void readStep(const StepEntry &entry, const QLocale &locale, StepOutcome &out)
+{
+    calc::train::Step step;
+    step.kind = entry.kind;
+    const NumberRead read = readNumber(entry.value, locale);
+    out.valueProblem = read.problem;
+    const std::optional<double> value = read.value;
+    auto within = [&](double low, double high, const QString &problem) {
+        if (value && !(*value >= low && *value <= high))
+            out.valueProblem = problem;
+    };
+    bool ready = value.has_value();
+    switch (entry.kind) {
+    case StepKind::Dose:
+        return;
+    case StepKind::Blend:
+        within(0, 100, tr("The share of the second water is 0 to 100 %."));
+        out.second = evaluateSample(entry.second, QLocale(locale));
+        step.share = value.value_or(0) / 100;
+        if (out.second.water)
+            step.second = out.second.water->measurements();
+        ready = ready && out.second.water;
+        break;
+    case StepKind::Air:
+        // Empty: today's air.
+        within(1e-9, 1e6, tr("The air's CO2 is above 0 and at most 1000000 µatm."));
+        step.value = value.value_or(calc::AirCo2);
+        ready = out.valueProblem.isEmpty();
+        break;
+    case StepKind::Temperature:
+        within(0, calc::standardMethods::MaxCelsius, tr("A temperature is 0 to 90 °C."));
+        step.value = value.value_or(0);
+        break;
+    case StepKind::Cycles:
+        if (entry.toTarget) {
+            step.quantity = entry.quantity;
+            step.target = value.value_or(0);
+        } else {
+            within(calc::train::MinCycles, calc::train::MaxCycles,
+                   tr("Cycles of concentration are 1 to 20."));
+            step.value = value.value_or(0);
+        }
+        break;
+    }
+    if (ready && out.valueProblem.isEmpty())
+        out.step = step;
+}
+
+QString sentenceOf(const std::string &words)
+{
+    return words.empty() ? QString() : sentence(words);
+}
+
+} // namespace
+
+calc::Readings readingsIn(const calc::Water &water, Model model)
+{
+    calc::Readings readings = calc::readingsOf(water);
+    if (model != Model::IonPairs)
+        return readings;
+    const calc::Contents &c = water.contents;
+    const calc::ionPairs::OtherTotals others{calc::known(c.sulfate) ? c.sulfate : 0.0, c.chlorine};
+    const calc::ionPairs::Readings pairs = calc::ionPairs::readingsOf(water, others);
+    readings.standard.saturationIndex = pairs.saturationIndex;
+    readings.standard.ccpp = pairs.ccpp;
+    readings.standard.equilibriumPh = pairs.equilibriumPh;
+    if (calc::known(c.sulfate))
+        readings.ions.gypsumSaturationIndex = pairs.gypsumSaturationIndex;
+    return readings;
+}
+
+bool Outcome::oneDose() const
+{
+    return steps.size() == 1 && steps.front().kind == StepKind::Dose;
+}
+
 Outcome evaluate(const Case &c, const QLocale &locale)
 {
     Outcome out;
     out.sample = evaluateSample(c.sample, locale);
-    const dosing::Chemical *chemical = c.dose.chosen();
+    if (out.sample.water && c.model != Model::StandardMethods)
+        out.sample.readings = readingsIn(*out.sample.water, c.model);
+    const bool single = c.steps.size() == 1;
 
-    // The dose's own boxes are read whatever the sample, so that each says
-    // what is wrong with it at once.
-    std::optional<double> target;
-    if (chemical) {
-        const NumberRead t = readNumber(c.dose.target, locale);
-        out.targetProblem = t.problem;
-        target = t.value;
-        if (const NumberRead f = readNumber(c.dose.flow, locale); !f.problem.isEmpty())
-            out.flowProblem = f.problem;
-        else if (f.value && (!(*f.value > 0) || *f.value > MaxFlow))
-            out.flowProblem = tr("The flow must be above 0 and at most %1 m³/h.")
-                                  .arg(QLocale(QLocale::English).toString(MaxFlow, 'f', 0));
-        else
-            out.flow = f.value;
-
-        // The product: the usual one, or the strength and density given.
-        out.product = usualProduct(*chemical);
-        const NumberRead strength = readNumber(c.dose.strength, locale);
-        const NumberRead density = readNumber(c.dose.density, locale);
-        out.strengthProblem = strength.problem;
-        out.densityProblem = density.problem;
-        if (strength.value && !(*strength.value > 0 && *strength.value <= 100))
-            out.strengthProblem = tr("The strength must be above 0 and at most 100 %.");
-        if (density.value && !(*density.value >= 0.5 && *density.value <= 3))
-            out.densityProblem = tr("The density must be from 0.5 to 3 kg/L.");
-        if (out.strengthProblem.isEmpty() && out.densityProblem.isEmpty()
-            && (strength.value || density.value)) {
-            if (strength.value && density.value) {
-                const QString formula = QString::fromUtf8(chemical->formula.data(),
-                                                          qsizetype(chemical->formula.size()));
-                out.product = Product{u"%1 % %2"_s.arg(runtime::Str(*strength.value), formula),
-                                      *strength.value / 100, *density.value};
-            } else if (out.product) {
-                if (strength.value) {
-                    out.product->massFraction = *strength.value / 100;
-                    out.product->name
-                        = u"%1 % %2"_s.arg(runtime::Str(*strength.value),
-                                           QString::fromUtf8(chemical->formula.data(),
-                                                             qsizetype(chemical->formula.size())));
-                }
-                if (density.value)
-                    out.product->density = *density.value;
-            } else {
-                (strength.value ? out.densityProblem : out.strengthProblem)
-                    = tr("Give both the strength and the density of the product.");
-                out.product.reset();
+    std::optional<calc::Water> water = out.sample.water;
+    QString before; // why the water before a step is none
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const StepEntry &entry = c.steps[i];
+        StepOutcome &step = out.steps.emplace_back();
+        step.kind = entry.kind;
+        if (entry.kind == StepKind::Dose) {
+            const dosing::Chemical *chemical = entry.dose.chosen();
+            std::optional<double> target;
+            readDose(entry.dose, locale, step, target);
+            if (!chemical)
+                step.noDose = tr("No dose: choose a chemical to dose to a target.");
+            else if (!out.sample.water)
+                step.noDose = tr("No dose until the sample above is complete and valid.");
+            else if (!water)
+                step.noDose = tr("No dose: %1").arg(before);
+            else if (!target)
+                step.noDose = out.steps.back().targetProblem.isEmpty()
+                                  ? (entry.dose.fixed ? tr("No dose: give the dose in mg/L.")
+                                                      : tr("No dose: give the target value."))
+                                  : tr("No dose: the %1 is not a number.")
+                                        .arg(entry.dose.fixed ? tr("dose") : tr("target"));
+            else {
+                // As calc's train takes the step.
+                step.dose = entry.dose.fixed ? dosing::afterDose(*water, *chemical, *target)
+                                             : dosing::doseToTarget(*water, *chemical,
+                                                                    entry.dose.quantity, *target);
+                if (!entry.dose.fixed)
+                    step.solved = step.dose->dose;
+                if (step.dose->ok())
+                    step.water = step.dose->water;
+                else
+                    step.reason = sentenceOf(dosing::reasonText(*step.dose));
+            }
+            if (!step.noDose.isEmpty())
+                step.reason = step.noDose;
+        } else {
+            readStep(entry, locale, step);
+            if (!out.sample.water)
+                step.reason = tr("No water until the sample above is complete and valid.");
+            else if (!water)
+                step.reason = before;
+            else if (!step.step)
+                step.reason = entry.kind == StepKind::Blend && !step.second.water
+                                  ? tr("Complete the second water.")
+                                  : tr("Give the step's value.");
+            else {
+                const calc::train::StepResult result = calc::train::apply(*water, *step.step);
+                step.solved = result.solved;
+                if (result.ok())
+                    step.water = result.water.water;
+                else
+                    step.reason = sentenceOf(result.reason);
             }
         }
-        if (!out.strengthProblem.isEmpty() || !out.densityProblem.isEmpty())
-            out.product.reset();
+        if (water && !step.water && out.sample.water)
+            before = single ? QString() : tr("step %1 before it leaves no water.").arg(i + 1);
+        water = step.water;
     }
 
-    if (!chemical)
-        out.noDose = tr("No dose: choose a chemical to dose to a target.");
-    else if (!out.sample.water)
-        out.noDose = tr("No dose until the sample above is complete and valid.");
-    else if (!target)
-        out.noDose = out.targetProblem.isEmpty() ? tr("No dose: give the target value.")
-                                                 : tr("No dose: the target is not a number.");
-    else {
-        out.dose = dosing::doseToTarget(*out.sample.water, *chemical, c.dose.quantity, *target);
-        if (out.dose->ok()) {
-            out.afterReadings = calc::readingsOf(out.dose->water);
-            out.afterClassic = classicTexts(out.afterReadings.measurements);
-        }
+    // The water shown after the sample: after the train, or a step asked for.
+    out.afterStep = c.shownStep >= 0 && c.shownStep < int(c.steps.size()) ? c.shownStep
+                                                                          : int(c.steps.size()) - 1;
+    out.after = out.steps[std::size_t(out.afterStep)].water;
+    if (out.after) {
+        out.afterReadings = readingsIn(*out.after, c.model);
+        out.afterClassic = classicTexts(out.afterReadings.measurements);
     }
 
     // What blocks a copy or a report: a box that holds what cannot be read.
@@ -346,13 +549,23 @@ Outcome evaluate(const Case &c, const QLocale &locale)
     for (int i = 0; i < InputCount; ++i)
         if (!out.sample.problems[static_cast<std::size_t>(i)].isEmpty())
             marked << calc::inputName(Inputs[static_cast<std::size_t>(i)].quantity);
+    for (int i = 0; i < IonCount; ++i)
+        if (!out.sample.ionProblems[static_cast<std::size_t>(i)].isEmpty())
+            marked << calc::inputName(Ions[static_cast<std::size_t>(i)].quantity);
     if (!out.sample.factorProblem.isEmpty())
         marked << tr("TDS factor");
-    for (const auto &[problem, name] :
-         {std::pair(&out.targetProblem, "target"), std::pair(&out.flowProblem, "flow"),
-          std::pair(&out.strengthProblem, "strength"), std::pair(&out.densityProblem, "density")})
-        if (!problem->isEmpty())
-            marked << tr(name);
+    for (std::size_t i = 0; i < out.steps.size(); ++i) {
+        const StepOutcome &s = out.steps[i];
+        const QString prefix = single ? QString() : tr("step %1's ").arg(i + 1);
+        for (const auto &[problem, name] :
+             {std::pair(&s.targetProblem, "target"), std::pair(&s.flowProblem, "flow"),
+              std::pair(&s.strengthProblem, "strength"), std::pair(&s.densityProblem, "density"),
+              std::pair(&s.valueProblem, "value")})
+            if (!problem->isEmpty())
+                marked << prefix + tr(name);
+        if (s.second.anyProblem())
+            marked << tr("second water of step %1").arg(i + 1);
+    }
     if (!marked.isEmpty())
         out.blocked = tr("Mend the %1 first: a copy or a report holds only what can be read.")
                           .arg(andList(marked));

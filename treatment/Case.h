@@ -8,7 +8,9 @@
 #include <QString>
 
 #include "calc/Dosing.h"
+#include "calc/IonPairs.h"
 #include "calc/Solutions.h"
+#include "calc/Train.h"
 #include "calc/Units.h"
 #include "calc/Water.h"
 #include "treatment/Classic.h"
@@ -33,14 +35,23 @@ extern const std::array<InputInfo, InputCount> Inputs;
 // the conductivities too.
 const std::vector<const calc::Unit *> &unitsFor(int input);
 
+// The two a laboratory may add, chloride and sulfate: empty boxes are not
+// measured.
+inline constexpr int IonCount = 2;
+extern const std::array<InputInfo, IonCount> Ions;
+const std::vector<const calc::Unit *> &ionUnitsFor(int ion);
+
 // A water as entered: each box's text, read in the unit chosen beside it.
 struct SampleEntry
 {
     std::array<QString, InputCount> texts;
     std::array<int, InputCount> units{}; // into unitsFor()
     QString tdsFactor;                   // mg/L per µS/cm, for a conductivity
+    std::array<QString, IonCount> ionTexts;
+    std::array<int, IonCount> ionUnits{}; // into ionUnitsFor()
 
     const calc::Unit &unit(int input) const;
+    const calc::Unit &ionUnit(int ion) const;
     bool conductivity() const;
 };
 
@@ -49,6 +60,8 @@ struct DoseEntry
 {
     int chemical = -1; // into calc::dosing::Chemicals; -1 for no dose
     calc::Reading quantity = calc::Reading::Langelier;
+    // A fixed dose: `target` is then the dose in mg/L (as Cl2 for NaOCl).
+    bool fixed = false;
     QString target;
     QString flow; // m³/h, optional
     // The product the chemical is bought as: its strength in % and its
@@ -69,11 +82,49 @@ struct WorkOrder
     QString notes;
 };
 
+using StepKind = calc::train::Step::Kind;
+
+// One step of a treatment train as entered. A dose has its DoseEntry; a
+// blend its share in % and the second water; the air its CO2 in µatm
+// (empty: today's air), a temperature its °C; cycles their number, or a
+// target when `toTarget`.
+struct StepEntry
+{
+    StepKind kind = StepKind::Dose;
+    DoseEntry dose;
+    QString value;
+    SampleEntry second;
+    bool toTarget = false;
+    calc::Reading quantity = calc::Reading::SaturationIndex;
+};
+
+// The steps a train can have, in the order a list offers them, as the
+// window names them.
+struct StepKindInfo
+{
+    StepKind kind;
+    const char *name;  // "Dose"
+    const char *value; // what its box holds: "Share of the second water, %"
+};
+extern const std::array<StepKindInfo, 5> StepKinds;
+const StepKindInfo &kindInfo(StepKind kind);
+
+// The chemistry of the Standard Methods readings, as corvane-batch names it.
+using calc::Model;
+
 struct Case
 {
     SampleEntry sample;
-    DoseEntry dose;
+    // The train, in order: a train of one dose is the window's dose.
+    std::vector<StepEntry> steps{StepEntry{}};
+    // The water the readings and the chart show after the sample: after
+    // the step of this index, or after the whole train (-1).
+    int shownStep = -1;
+    Model model = Model::StandardMethods;
     WorkOrder order;
+
+    // The train's first step, the one dose of a train of one.
+    const DoseEntry &dose() const { return steps.front().dose; }
 };
 
 // The flows a plant has, m³/h: above 0 and up to a few of the largest
@@ -94,6 +145,7 @@ NumberRead readNumber(const QString &text, const QLocale &locale);
 struct SampleOutcome
 {
     std::array<QString, InputCount> problems; // at each box
+    std::array<QString, IonCount> ionProblems;
     QString factorProblem;
     QString message; // of the whole sample, not of one box
     std::optional<calc::Water> water;
@@ -112,21 +164,52 @@ struct Product
     double density; // kg/L
 };
 
+// One step worked out: its boxes' problems, what it solved, the water
+// after it, or why there is none.
+struct StepOutcome
+{
+    StepKind kind = StepKind::Dose;
+    // A dose's boxes.
+    QString targetProblem, flowProblem, strengthProblem, densityProblem;
+    std::optional<calc::dosing::DoseResult> dose;
+    std::optional<double> flow;
+    std::optional<Product> product;
+    // The box of another step, and the second water of a blend.
+    QString valueProblem;
+    SampleOutcome second;
+    // The step as calc's train takes it, when its boxes can be read.
+    std::optional<calc::train::Step> step;
+    double solved = calc::ClassicReadings::NoValue; // a dose or cycles to a target
+    std::optional<calc::Water> water;               // after the step
+    // Why there is no water after the step, in a sentence, or empty.
+    QString reason;
+    QString noDose; // of a dose: why there is none to show, or empty
+
+    bool done() const { return water.has_value(); }
+};
+
+// The readings of a water in the chosen model: those the ion pairs change
+// (SI (SM), CCPP, pHeq (SM), SI gypsum) are the pairs' where the model is
+// theirs.
+calc::Readings readingsIn(const calc::Water &water, Model model);
+
 // The whole case worked out.
 struct Outcome
 {
     SampleOutcome sample;
-    QString targetProblem, flowProblem, strengthProblem, densityProblem;
-    std::optional<calc::dosing::DoseResult> dose;
+    std::vector<StepOutcome> steps;
+    // The water after the train, or after the step shown, and its readings.
+    std::optional<calc::Water> after;
+    int afterStep = -1; // the step it is after, counting from 0
     calc::Readings afterReadings{};
     ClassicTexts afterClassic;
-    std::optional<double> flow;
-    std::optional<Product> product;
-    QString noDose; // why there is no dose to show, or empty
     // Why the case cannot be copied or reported, or empty when it can.
     QString blocked;
 
-    bool dosed() const { return dose && dose->ok(); }
+    bool dosed() const { return after.has_value(); }
+    // A train of one dose: the window's dose, and the water after it.
+    bool oneDose() const;
+    const std::optional<calc::dosing::DoseResult> &dose() const { return steps.front().dose; }
 };
 Outcome evaluate(const Case &c, const QLocale &locale);
 

@@ -12,7 +12,7 @@ namespace treatment {
 QString usage()
 {
     return u"Usage: corvane-treatment [--sample T,pH,TDS,Ca,Alk [--dose CHEMICAL --target "
-           u"QUANTITY=VALUE]]\n"
+           u"QUANTITY=VALUE | --step STEP ...]]\n"
            "\n"
            "  --sample T,pH,TDS,Ca,Alk   open with this sample: temperature in °C, pH, TDS in\n"
            "                             mg/L, calcium hardness and M-alkalinity in mg/L as\n"
@@ -20,6 +20,11 @@ QString usage()
            "  --dose CHEMICAL            dose this chemical: NaOH, Ca(OH)2, Na2CO3, NaHCO3,\n"
            "                             CO2, H2SO4 or HCl, or a name of one\n"
            "  --target QUANTITY=VALUE    to this reading: pH, Langelier, SI or CCPP\n"
+           "  --step STEP                a step of a treatment train, repeated for each step\n"
+           "                             in order, as corvane-batch reads it:\n"
+           "                               dose NaOH=12.5, dose Ca(OH)2 to CCPP=4,\n"
+           "                               blend 30% with 15,7.8,300,150,150, air, air 1000,\n"
+           "                               temperature 60, cycles 4, cycles to SI=1.5\n"
            "  --help, --version\n"_s;
 }
 
@@ -32,7 +37,9 @@ StartOptions parseCommandLine(const QStringList &arguments)
     const QCommandLineOption targetOption(u"target"_s, QString(), u"QUANTITY=VALUE"_s);
     const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s});
     const QCommandLineOption versionOption(u"version"_s);
-    parser.addOptions({sampleOption, doseOption, targetOption, helpOption, versionOption});
+    const QCommandLineOption stepOption(u"step"_s, QString(), u"STEP"_s);
+    parser.addOptions(
+        {sampleOption, doseOption, targetOption, stepOption, helpOption, versionOption});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
@@ -77,6 +84,24 @@ StartOptions parseCommandLine(const QStringList &arguments)
             }
         }
         options.sample = calc::Measurements{v[0], v[1], v[2], v[3], v[4]};
+    }
+    const QStringList steps = parser.values(stepOption);
+    if (!steps.isEmpty() && !dose.isEmpty()) {
+        options.error = u"--step and --dose do not go together: give the dose as a step"_s;
+        return options;
+    }
+    if (!steps.isEmpty() && !options.sample) {
+        options.error = u"--step needs a --sample to treat"_s;
+        return options;
+    }
+    for (const QString &text : steps) {
+        const calc::train::StepLookup lookup = calc::train::stepNamed(text.toStdString());
+        if (!lookup.step) {
+            options.error
+                = u"--step \"%1\": %2"_s.arg(text, QString::fromStdString(lookup.refusal));
+            return options;
+        }
+        options.steps.push_back(*lookup.step);
     }
     if (dose.isEmpty() != target.isEmpty()) {
         options.error = u"--dose and --target go together"_s;

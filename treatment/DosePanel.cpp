@@ -46,6 +46,8 @@ DosePanel::DosePanel(QWidget *parent)
     m_quantity->setAccessibleName(tr("Target reading"));
     for (const calc::Reading target : calc::TargetReadings)
         m_quantity->addItem(fromView(calc::entryOf(target).name));
+    // Last, so that a remembered target keeps its place in the list.
+    m_quantity->addItem(tr("Fixed dose, mg/L"));
     m_quantity->setCurrentIndex(calc::targetIndex(calc::Reading::Langelier));
     m_target = treatment::numberBox(u"targetValue"_s, tr("Target value"), 6);
     auto *targetLabel = new QLabel(tr("Tar&get"));
@@ -134,7 +136,9 @@ treatment::DoseEntry DosePanel::entry() const
 {
     treatment::DoseEntry dose;
     dose.chemical = m_chemical->currentIndex() - 1;
-    dose.quantity = calc::TargetReadings[static_cast<std::size_t>(m_quantity->currentIndex())];
+    dose.fixed = m_quantity->currentIndex() == int(calc::TargetReadings.size());
+    if (!dose.fixed)
+        dose.quantity = calc::TargetReadings[static_cast<std::size_t>(m_quantity->currentIndex())];
     dose.target = m_target->text();
     dose.flow = m_flow->text();
     dose.strength = m_strength->text();
@@ -146,7 +150,8 @@ void DosePanel::setEntry(const treatment::DoseEntry &dose)
 {
     m_filling = true;
     m_chemical->setCurrentIndex(std::clamp(dose.chemical + 1, 0, m_chemical->count() - 1));
-    m_quantity->setCurrentIndex(calc::targetIndex(dose.quantity));
+    m_quantity->setCurrentIndex(dose.fixed ? int(calc::TargetReadings.size())
+                                           : calc::targetIndex(dose.quantity));
     m_target->setText(dose.target);
     m_flow->setText(dose.flow);
     m_strength->setText(dose.strength);
@@ -155,7 +160,7 @@ void DosePanel::setEntry(const treatment::DoseEntry &dose)
     m_filling = false;
 }
 
-void DosePanel::showOutcome(const treatment::Outcome &outcome)
+void DosePanel::showOutcome(const treatment::StepOutcome &outcome)
 {
     treatment::showProblem(m_target, m_targetMessage, outcome.targetProblem);
     treatment::showProblem(m_flow, m_flowMessage, outcome.flowProblem);
@@ -168,7 +173,7 @@ void DosePanel::showOutcome(const treatment::Outcome &outcome)
     for (QLabel *label : {m_doseText, m_feedText, m_refusal})
         treatment::showText(label, QString());
     QFont font = m_doseText->font();
-    font.setBold(outcome.dosed());
+    font.setBold(outcome.dose && outcome.dose->ok());
     m_doseText->setFont(font);
     if (!outcome.dose) {
         treatment::showText(m_doseText, outcome.noDose);

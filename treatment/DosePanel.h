@@ -21,7 +21,7 @@ public:
     treatment::DoseEntry entry() const;
     // Fills the boxes without a change signal.
     void setEntry(const treatment::DoseEntry &entry);
-    void showOutcome(const treatment::Outcome &outcome);
+    void showOutcome(const treatment::StepOutcome &outcome);
 
 signals:
     void changed();

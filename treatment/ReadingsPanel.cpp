@@ -1,7 +1,10 @@
 #include "treatment/ReadingsPanel.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "treatment/ReadingAccessible.h"
 #include "treatment/Widgets.h"
@@ -13,7 +16,28 @@ ReadingsPanel::ReadingsPanel(QWidget *parent)
     : QGroupBox(tr("Readings"), parent)
 {
     setObjectName(u"readingsGroup"_s);
-    auto *grid = new QGridLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // Which water stands beside the sample, in a train of more than one
+    // step: after the train, or after one of its steps.
+    m_shownStep = new treatment::FixedList;
+    m_shownStep->setObjectName(u"shownStep"_s);
+    m_shownStep->setAccessibleName(tr("Water shown beside the sample"));
+    auto *shownLabel = new QLabel(tr("Sho&w the water"));
+    shownLabel->setBuddy(m_shownStep);
+    m_shownRow = new QWidget;
+    auto *top = new QHBoxLayout(m_shownRow);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(shownLabel);
+    top->addWidget(m_shownStep);
+    top->addStretch(1);
+    m_shownRow->hide();
+    outer->addWidget(m_shownRow);
+    connect(m_shownStep, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_filling)
+            emit shownStepChosen(index == 0 ? -1 : index - 1);
+    });
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
     grid->setVerticalSpacing(3);
     QFont bold = font();
     bold.setBold(true);
@@ -25,13 +49,16 @@ ReadingsPanel::ReadingsPanel(QWidget *parent)
     };
     heading(tr("Sample"), 1);
     m_afterHeading = heading(tr("After the dose"), 3);
+    m_afterHeading->setObjectName(u"afterHeading"_s);
     int row = 1;
     const int wordsWidth = fontMetrics().averageCharWidth() * 16;
     for (const calc::Reading reading : treatment::ReadingRows) {
         const calc::ReadingEntry &entry = calc::entryOf(reading);
         const QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+        Row r{};
         auto *label = new treatment::LineLabel(treatment::rowName(std::size_t(row - 1)));
         grid->addWidget(label, row, 0);
+        r.name = label;
         auto make = [&](const QString &accessible, int column) {
             auto *value = new treatment::LineLabel;
             treatment::nameReading(value, accessible);
@@ -39,7 +66,6 @@ ReadingsPanel::ReadingsPanel(QWidget *parent)
             grid->addWidget(value, row, column);
             return value;
         };
-        Row r{};
         r.sampleValue = make(tr("%1, sample").arg(name), 1);
         r.sampleValue->setObjectName(u"sample "_s + name);
         r.sampleWords = make(tr("%1, sample, reading").arg(name), 2);
@@ -77,12 +103,38 @@ ReadingsPanel::ReadingsPanel(QWidget *parent)
     grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 2);
 }
 
-void ReadingsPanel::showOutcome(const treatment::Outcome &outcome)
+void ReadingsPanel::showOutcome(const treatment::Case &c, const treatment::Outcome &outcome)
 {
     const bool after = outcome.dosed();
+    // The chemistry in the title, and in the names of what it changes.
+    setTitle(tr("Readings: %1").arg(treatment::modelName(c.model)));
+    if (c.model != m_model) {
+        m_model = c.model;
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            m_rows[i].name->setText(treatment::rowName(i, c.model));
+    }
+    treatment::showText(m_afterHeading, treatment::afterName(c, outcome));
     m_afterHeading->setEnabled(after);
+    m_filling = true;
+    const int steps = int(c.steps.size());
+    if (m_shownStep->count() != steps + 1) {
+        m_shownStep->clear();
+        m_shownStep->addItem(tr("after the train"));
+        for (int i = 1; i <= steps; ++i)
+            m_shownStep->addItem(tr("after step %1").arg(i));
+    }
+    m_shownStep->setCurrentIndex(c.shownStep >= 0 && c.shownStep < steps ? c.shownStep + 1 : 0);
+    m_shownRow->setVisible(steps > 1);
+    m_filling = false;
+    // Chloride and sulfate's readings where a water shown has both.
+    const bool ions = (outcome.sample.water && treatment::hasIonReadings(outcome.sample.readings))
+                      || (after && treatment::hasIonReadings(outcome.afterReadings));
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
+        if (treatment::isIonRow(i))
+            for (QLabel *label :
+                 {row.name, row.sampleValue, row.sampleWords, row.afterValue, row.afterWords})
+                label->setVisible(ions);
         const treatment::RowValue sample = treatment::rowValue(
             i, outcome.sample.water.has_value(), outcome.sample.readings, outcome.sample.classic);
         const treatment::RowValue dosed

@@ -91,22 +91,35 @@ void writeReport(QIODevice &device, const Case &c, const Outcome &outcome,
     }
     y += lineHeight / 2;
 
-    // The dose in a sentence, or why there is none.
-    QString doseLine = outcome.noDose;
-    if (outcome.dosed())
-        doseLine = workSentence(*outcome.dose, outcome.flow, outcome.product);
-    else if (outcome.dose)
-        doseLine = QObject::tr("No dose: %1.")
-                       .arg(QString::fromStdString(calc::dosing::reasonText(*outcome.dose)));
-    {
-        static constexpr double whole[] = {0, 1};
+    static constexpr double whole[] = {0, 1};
+    if (outcome.oneDose()) {
+        // The dose in a sentence, or why there is none.
+        const StepOutcome &first = outcome.steps.front();
+        QString doseLine = first.noDose;
+        if (outcome.dosed())
+            doseLine = workSentence(*first.dose, first.flow, first.product);
+        else if (first.dose)
+            doseLine = QObject::tr("No dose: %1.")
+                           .arg(QString::fromStdString(calc::dosing::reasonText(*first.dose)));
         drawRow({doseLine}, whole, true);
+    } else {
+        // The train: a line for each step, with what it solved or why it
+        // cannot be taken.
+        drawRow({QObject::tr("Treatment train, each step on the water the one before it left")},
+                whole, true);
+        for (std::size_t i = 0; i < outcome.steps.size(); ++i)
+            drawRow({stepLine(i, c.steps[i], outcome.steps[i])}, whole, false);
     }
+    drawRow({QObject::tr("Chemistry: %1").arg(modelName(c.model))}, whole, false);
     y += lineHeight / 2;
 
     // The tables: the first row of each section is its heading.
     static constexpr double columns[] = {0, 0.27, 0.39, 0.62, 0.74, 1};
-    for (const TableSection &section : tableOf(c, outcome, false)) {
+    Table table = tableOf(c, outcome, false);
+    // The train's steps are the lines above.
+    if (!outcome.oneDose())
+        table.removeLast();
+    for (const TableSection &section : table) {
         drawRow(section.heading, columns, true);
         for (const QStringList &row : section.rows)
             drawRow(row, columns, false);
@@ -120,7 +133,6 @@ void writeReport(QIODevice &device, const Case &c, const Outcome &outcome,
     if (verdict.why.isEmpty() && outcome.dosed() && outcome.afterClassic.ok())
         verdict = verdictOf(outcome.afterReadings, outcome.afterClassic);
     if (!verdict.why.isEmpty()) {
-        static constexpr double whole[] = {0, 1};
         drawRow({verdict.why}, whole, false);
     }
 

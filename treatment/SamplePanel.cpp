@@ -74,6 +74,37 @@ SamplePanel::SamplePanel(const QString &title, const QString &prefix, QWidget *p
             row += 2;
         }
     }
+    // Chloride and sulfate, which a laboratory may add: empty where not
+    // measured.
+    for (int i = 0; i < treatment::IonCount; ++i) {
+        const treatment::InputInfo &info = treatment::Ions[static_cast<std::size_t>(i)];
+        Row &r = m_ions[static_cast<std::size_t>(i)];
+        const QString plain = tr(info.label).remove(u'&');
+        r.edit = treatment::numberBox(prefix + u"ion%1"_s.arg(i + 1), plain, 7);
+        r.edit->setPlaceholderText(tr("optional"));
+        r.label = new QLabel(tr(info.label));
+        r.label->setBuddy(r.edit);
+        r.message = treatment::problemLabel(prefix + u"ion%1Message"_s.arg(i + 1),
+                                            tr("%1: problem").arg(plain));
+        r.unit = new treatment::FixedList;
+        r.unit->setObjectName(prefix + u"ionUnit%1"_s.arg(i + 1));
+        r.unit->setAccessibleName(tr("%1 unit").arg(plain));
+        auto *unitLabel = new QLabel(tr("%1 unit").arg(plain), this);
+        unitLabel->setBuddy(r.unit);
+        unitLabel->hide();
+        for (const calc::Unit *unit : treatment::ionUnitsFor(i))
+            r.unit->addItem(QString::fromUtf8(unit->name));
+        r.unit->setToolTip(tr("The unit the number in the box is in: choosing another keeps "
+                              "the number and reads it in that unit."));
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.edit, row, 1);
+        grid->addWidget(r.unit, row, 2);
+        grid->addWidget(r.message, row + 1, 1, 1, 2);
+        connect(r.unit, &QComboBox::currentIndexChanged, this, &SamplePanel::edited);
+        connect(r.edit, &QLineEdit::textChanged, this, &SamplePanel::edited);
+        row += 2;
+    }
+
     m_message = new QLabel;
     m_message->setObjectName(prefix + u"sampleMessage"_s);
     m_message->setWordWrap(true);
@@ -91,6 +122,11 @@ treatment::SampleEntry SamplePanel::entry() const
         entry.units[static_cast<std::size_t>(i)] = r.unit ? r.unit->currentIndex() : 0;
     }
     entry.tdsFactor = m_factor->text();
+    for (int i = 0; i < treatment::IonCount; ++i) {
+        const Row &r = m_ions[static_cast<std::size_t>(i)];
+        entry.ionTexts[static_cast<std::size_t>(i)] = r.edit->text();
+        entry.ionUnits[static_cast<std::size_t>(i)] = r.unit->currentIndex();
+    }
     return entry;
 }
 
@@ -105,6 +141,12 @@ void SamplePanel::setEntry(const treatment::SampleEntry &entry)
         r.edit->setText(entry.texts[static_cast<std::size_t>(i)]);
     }
     m_factor->setText(entry.tdsFactor);
+    for (int i = 0; i < treatment::IonCount; ++i) {
+        Row &r = m_ions[static_cast<std::size_t>(i)];
+        r.unit->setCurrentIndex(
+            std::clamp(entry.ionUnits[static_cast<std::size_t>(i)], 0, r.unit->count() - 1));
+        r.edit->setText(entry.ionTexts[static_cast<std::size_t>(i)]);
+    }
     showTdsRow();
     m_filling = false;
 }
@@ -137,6 +179,10 @@ void SamplePanel::showOutcome(const treatment::SampleOutcome &outcome)
     for (int i = 0; i < InputCount; ++i) {
         const Row &r = m_rows[static_cast<std::size_t>(i)];
         treatment::showProblem(r.edit, r.message, outcome.problems[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < treatment::IonCount; ++i) {
+        const Row &r = m_ions[static_cast<std::size_t>(i)];
+        treatment::showProblem(r.edit, r.message, outcome.ionProblems[static_cast<std::size_t>(i)]);
     }
     treatment::showProblem(m_factor, m_factorMessage, outcome.factorProblem);
     treatment::showText(m_message, outcome.message);

@@ -30,6 +30,7 @@ public:
 
     QLineEdit *box(int input) const { return m_rows[static_cast<std::size_t>(input)].edit; }
     QLineEdit *factorBox() const { return m_factor; }
+    QLineEdit *ionBox(int ion) const { return m_ions[static_cast<std::size_t>(ion)].edit; }
 
 signals:
     void changed();
@@ -48,6 +49,7 @@ private:
     void edited();
 
     std::array<Row, treatment::InputCount> m_rows;
+    std::array<Row, treatment::IonCount> m_ions;
     QLineEdit *m_factor = nullptr;
     QLabel *m_factorMessage = nullptr;
     std::vector<QWidget *> m_factorRow; // shown only for a conductivity

@@ -26,7 +26,9 @@ int run(const StartOptions &options)
     // The last case and the window's place; a case on the command line
     // takes the sample's and the dose's.
     const bool placed = window->readSettings();
-    if (options.sample && options.error.isEmpty())
+    if (options.sample && options.error.isEmpty() && !options.steps.empty())
+        window->setTrain(*options.sample, options.steps);
+    else if (options.sample && options.error.isEmpty())
         window->setCase(*options.sample, options.chemical, options.quantity, options.target);
     // A case that a page's address asked for and that was refused: the last
     // sample opens, and the status line says why the case did not.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "calc/Solutions.h"
+#include "runtime/NumberText.h"
 #include "treatment/Words.h"
 
 using namespace Qt::StringLiterals;
@@ -38,17 +39,29 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
     if (c.sample.conductivity())
         sample.rows << QStringList{tr("TDS factor"), c.sample.tdsFactor.trimmed(),
                                    tr("mg/L per µS/cm")};
+    // Chloride and sulfate where they were measured.
+    for (int i = 0; i < IonCount; ++i)
+        if (!c.sample.ionTexts[std::size_t(i)].trimmed().isEmpty())
+            sample.rows << QStringList{tr(Ions[std::size_t(i)].label).remove(u'&'),
+                                       c.sample.ionTexts[std::size_t(i)].trimmed(),
+                                       QString::fromUtf8(c.sample.ionUnit(i).name)};
+    sample.rows << QStringList{tr("Chemistry"), modelName(c.model)};
     table << sample;
 
-    TableSection readings{{tr("Reading"), tr("Sample"), tr("Sample reading"), tr("After the dose"),
-                           tr("After the dose reading")},
+    const QString after = afterName(c, outcome);
+    TableSection readings{{tr("Reading (%1)").arg(modelName(c.model)), tr("Sample"),
+                           tr("Sample reading"), after, tr("%1 reading").arg(after)},
                           {}};
+    const bool ions = (outcome.sample.water && hasIonReadings(outcome.sample.readings))
+                      || (outcome.dosed() && hasIonReadings(outcome.afterReadings));
     for (std::size_t i = 0; i < ReadingRowCount; ++i) {
+        if (isIonRow(i) && !ions)
+            continue;
         const RowValue before = rowValue(i, outcome.sample.water.has_value(),
                                          outcome.sample.readings, outcome.sample.classic);
         const RowValue after
             = rowValue(i, outcome.dosed(), outcome.afterReadings, outcome.afterClassic);
-        readings.rows << QStringList{rowName(i), fullDigits ? before.full : before.text,
+        readings.rows << QStringList{rowName(i, c.model), fullDigits ? before.full : before.text,
                                      before.words, fullDigits ? after.full : after.text,
                                      after.words};
     }
@@ -61,30 +74,57 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
     }
     table << readings;
 
+    if (!outcome.oneDose()) {
+        // The train: a row for each step, with what it solved.
+        TableSection train{{tr("Step"), tr("Solved"), tr("Unit"), tr("Note")}, {}};
+        for (std::size_t i = 0; i < outcome.steps.size(); ++i) {
+            const StepOutcome &step = outcome.steps[i];
+            QString value, unit;
+            if (step.water && step.step && step.step->solves()) {
+                value = fullDigits ? runtime::Str(step.solved) : fixed(step.solved, 2);
+                unit = tr("cycles");
+            } else if (step.water && step.dose && step.dose->quantity) {
+                value = fullDigits ? runtime::Str(step.solved) : fixed(step.solved, 2);
+                unit = QString::fromStdString(calc::dosing::doseUnit(*step.dose->chemical));
+            }
+            const QString note = step.dose && step.dose->ok()
+                                     ? workSentence(*step.dose, step.flow, step.product)
+                                     : stepResult(step);
+            train.rows << QStringList{tr("%1. %2").arg(i + 1).arg(stepTitle(c.steps[i])), value,
+                                      unit, note};
+        }
+        table << train;
+        return table;
+    }
+
     TableSection dose{{tr("Dose"), tr("Value"), tr("Unit"), tr("Note")}, {}};
-    if (!outcome.dose) {
-        dose.rows << QStringList{tr("Dose"), tr("none"), QString(), outcome.noDose};
-    } else if (!outcome.dose->ok()) {
+    const std::optional<calc::dosing::DoseResult> &theDose = outcome.dose();
+    const StepOutcome &first = outcome.steps.front();
+    if (!theDose) {
+        dose.rows << QStringList{tr("Dose"), tr("none"), QString(), first.noDose};
+    } else if (!theDose->ok()) {
         dose.rows << QStringList{
-            tr("Dose"), fromView(outcome.dose->chemical->formula), QString(),
-            tr("refused: %1").arg(QString::fromStdString(calc::dosing::reasonText(*outcome.dose)))};
+            tr("Dose"), fromView(theDose->chemical->formula), QString(),
+            tr("refused: %1").arg(QString::fromStdString(calc::dosing::reasonText(*theDose)))};
     } else {
-        const calc::dosing::DoseResult &d = *outcome.dose;
-        dose.rows << QStringList{tr("Dose"), fixed(d.dose, 2), tr("mg/L"),
+        const calc::dosing::DoseResult &d = *theDose;
+        dose.rows << QStringList{tr("Dose"), fixed(d.dose, 2),
+                                 QString::fromStdString(calc::dosing::doseUnit(*d.chemical)),
                                  fromView(d.chemical->formula)};
-        const calc::ReadingEntry &entry = calc::entryOf(*d.quantity);
-        dose.rows << QStringList{tr("Target"), fixed(d.target, 2),
-                                 fromView(entry.messageUnit).trimmed(), fromView(entry.name)};
-        if (outcome.flow) {
-            const Feed feed = feedOf(d.dose, *outcome.flow, outcome.product);
-            dose.rows << QStringList{tr("Flow"), QString::number(*outcome.flow, 'g', 6),
-                                     tr("m³/h")};
+        if (d.quantity) {
+            const calc::ReadingEntry &entry = calc::entryOf(*d.quantity);
+            dose.rows << QStringList{tr("Target"), fixed(d.target, 2),
+                                     fromView(entry.messageUnit).trimmed(), fromView(entry.name)};
+        }
+        if (first.flow) {
+            const Feed feed = feedOf(d.dose, *first.flow, first.product);
+            dose.rows << QStringList{tr("Flow"), QString::number(*first.flow, 'g', 6), tr("m³/h")};
             dose.rows << QStringList{tr("Feed"), fixed(feed.kilogramsPerDay, 2), tr("kg/day"),
                                      fromView(d.chemical->formula)};
             dose.rows << QStringList{tr("Use per month"), fixed(feed.kilogramsPerMonth, 1),
                                      tr("kg"), tr("30 days")};
-            if (outcome.product) {
-                const Product &p = *outcome.product;
+            if (first.product) {
+                const Product &p = *first.product;
                 const QString name = tr("%1 at %2 kg/L").arg(p.name, QString::number(p.density));
                 dose.rows << QStringList{tr("Product"), fixed(feed.productLitresPerHour, 3),
                                          tr("L/h"), name};

@@ -35,6 +35,7 @@
 #include "treatment/SamplePanel.h"
 #include "treatment/Table.h"
 #include "treatment/TemperatureChart.h"
+#include "treatment/TrainPanel.h"
 #include "treatment/Widgets.h"
 #include "treatment/WorkOrderPanel.h"
 #include "treatment/Words.h"
@@ -56,7 +57,17 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
 #endif
 
     m_sample = new SamplePanel(tr("Sample"));
-    m_dose = new DosePanel;
+    m_train = new TrainPanel;
+    // The chemistry of the Standard Methods readings.
+    m_model = new treatment::FixedList;
+    m_model->setObjectName(u"model"_s);
+    m_model->setAccessibleName(tr("Chemistry"));
+    for (const calc::Model model : {calc::Model::StandardMethods, calc::Model::IonPairs})
+        m_model->addItem(treatment::modelName(model));
+    m_model->setToolTip(
+        tr("Standard Methods 2330 takes the free ions; with ion pairs, calcium is also held in "
+           "CaHCO3+, CaCO3(aq), CaOH+ and CaSO4(aq), as PHREEQC's wateq4f does, and the values "
+           "it changes carry \"(pairs)\" after their names."));
     m_readings = new ReadingsPanel;
     m_chart = new TemperatureChart;
     m_chart->setObjectName(u"temperatureChart"_s);
@@ -67,7 +78,14 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     auto *left = new QVBoxLayout(leftPart);
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(m_sample);
-    left->addWidget(m_dose);
+    auto *modelRow = new QHBoxLayout;
+    modelRow->setContentsMargins(9, 0, 9, 0);
+    auto *modelLabel = new QLabel(tr("Chemistr&y:"));
+    modelLabel->setBuddy(m_model);
+    modelRow->addWidget(modelLabel);
+    modelRow->addWidget(m_model, 1);
+    left->addLayout(modelRow);
+    left->addWidget(m_train);
     left->addStretch(1);
     auto *buttons = new QHBoxLayout;
     m_copy = new QPushButton(tr("Co&py as table"));
@@ -145,7 +163,17 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     connect(m_copy, &QPushButton::clicked, this, &TreatmentWindow::copyTable);
     connect(m_save, &QPushButton::clicked, this, &TreatmentWindow::saveReport);
     connect(m_sample, &SamplePanel::changed, this, &TreatmentWindow::changed);
-    connect(m_dose, &DosePanel::changed, this, &TreatmentWindow::changed);
+    connect(m_train, &TrainPanel::changed, this, &TreatmentWindow::changed);
+    // A step's number means another step once steps move: the water after
+    // the train is shown again.
+    connect(m_train, &TrainPanel::reordered, this, [this] { m_case.shownStep = -1; });
+    connect(m_readings, &ReadingsPanel::shownStepChosen, this, [this](int step) {
+        m_case.shownStep = step;
+        if (isVisible())
+            m_rememberTimer->start();
+        showOutcome();
+    });
+    connect(m_model, &QComboBox::currentIndexChanged, this, &TreatmentWindow::changed);
 
     // The case is remembered a moment after each change, not only when the
     // window closes: a browser tab is closed without telling its page.
@@ -255,7 +283,8 @@ void TreatmentWindow::resizeEvent(QResizeEvent *event)
 void TreatmentWindow::changed()
 {
     m_case.sample = m_sample->entry();
-    m_case.dose = m_dose->entry();
+    m_case.steps = m_train->steps();
+    m_case.model = static_cast<calc::Model>(m_model->currentIndex());
     // What the user changes once the window is open; what the window opens
     // with is remembered already, or given on the command line.
     if (isVisible())
@@ -267,19 +296,19 @@ void TreatmentWindow::showOutcome()
 {
     m_outcome = treatment::evaluate(m_case, locale());
     m_sample->showOutcome(m_outcome.sample);
-    m_dose->showOutcome(m_outcome);
-    m_readings->showOutcome(m_outcome);
+    m_train->showOutcome(m_outcome);
+    m_readings->showOutcome(m_case, m_outcome);
 
-    const QString afterName
-        = m_outcome.dosed()
-              ? tr("After %1 mg/L of %2")
-                    .arg(treatment::fixed(m_outcome.dose->dose, 2),
-                         QString::fromUtf8(m_outcome.dose->chemical->formula.data(),
-                                           qsizetype(m_outcome.dose->chemical->formula.size())))
-              : QString();
-    m_chart->setWaters(m_outcome.sample.water,
-                       m_outcome.dosed() ? std::optional(m_outcome.dose->water) : std::nullopt,
-                       afterName, m_case.sample.unit(0));
+    QString afterName;
+    if (m_outcome.dosed() && m_outcome.oneDose())
+        afterName
+            = tr("After %1 mg/L of %2")
+                  .arg(treatment::fixed(m_outcome.dose()->dose, 2),
+                       QString::fromUtf8(m_outcome.dose()->chemical->formula.data(),
+                                         qsizetype(m_outcome.dose()->chemical->formula.size())));
+    else if (m_outcome.dosed())
+        afterName = treatment::afterName(m_case, m_outcome);
+    m_chart->setWaters(m_outcome.sample.water, m_outcome.after, afterName, m_case.sample.unit(0));
 
     // Copy and Save only of what can be read, and the reason at hand.
     const bool ready = m_outcome.blocked.isEmpty();
@@ -302,6 +331,10 @@ void TreatmentWindow::setSample(const calc::Measurements &sample)
         = {sample.celsius, sample.pH, sample.tds, sample.calcium, sample.alkalinity};
     for (int i = 0; i < InputCount; ++i)
         entry.texts[static_cast<std::size_t>(i)] = runtime::Str(values[i]);
+    if (calc::known(sample.chloride))
+        entry.ionTexts[0] = runtime::Str(sample.chloride);
+    if (calc::known(sample.sulfate))
+        entry.ionTexts[1] = runtime::Str(sample.sulfate);
     m_sample->setEntry(entry);
     changed();
 }
@@ -309,15 +342,77 @@ void TreatmentWindow::setSample(const calc::Measurements &sample)
 void TreatmentWindow::setDose(const dosing::Chemical *chemical, calc::Reading quantity,
                               double target)
 {
-    treatment::DoseEntry dose = m_dose->entry();
+    treatment::DoseEntry dose = m_case.steps.front().kind == treatment::StepKind::Dose
+                                    ? m_case.steps.front().dose
+                                    : treatment::DoseEntry{};
     dose.chemical = -1;
     for (std::size_t i = 0; i < dosing::Chemicals.size(); ++i)
         if (&dosing::Chemicals[i] == chemical)
             dose.chemical = static_cast<int>(i);
     dose.quantity = quantity;
+    dose.fixed = false;
     dose.target = chemical ? runtime::Str(target) : QString();
-    m_dose->setEntry(dose);
+    // A train of this one dose.
+    treatment::StepEntry step;
+    step.dose = dose;
+    m_case.shownStep = -1;
+    m_train->setSteps({step});
     changed();
+}
+
+void TreatmentWindow::setTrain(const calc::Measurements &sample,
+                               const std::vector<calc::train::Step> &steps)
+{
+    setSample(sample);
+    std::vector<treatment::StepEntry> entries;
+    for (const calc::train::Step &step : steps) {
+        treatment::StepEntry entry;
+        entry.kind = step.kind;
+        switch (step.kind) {
+        case treatment::StepKind::Dose:
+            for (std::size_t i = 0; i < dosing::Chemicals.size(); ++i)
+                if (&dosing::Chemicals[i] == step.chemical)
+                    entry.dose.chemical = static_cast<int>(i);
+            entry.dose.fixed = !step.quantity;
+            entry.dose.quantity = step.quantity.value_or(calc::Reading::Langelier);
+            entry.dose.target
+                = runtime::Str(step.quantity ? step.target : step.mgPerLitre.value_or(0));
+            break;
+        case treatment::StepKind::Blend: {
+            entry.value = runtime::Str(step.share * 100);
+            const calc::Measurements &m = step.second;
+            const double values[] = {m.celsius, m.pH, m.tds, m.calcium, m.alkalinity};
+            for (int i = 0; i < InputCount; ++i)
+                entry.second.texts[std::size_t(i)] = runtime::Str(values[i]);
+            if (calc::known(m.chloride))
+                entry.second.ionTexts[0] = runtime::Str(m.chloride);
+            if (calc::known(m.sulfate))
+                entry.second.ionTexts[1] = runtime::Str(m.sulfate);
+            break;
+        }
+        case treatment::StepKind::Cycles:
+            entry.toTarget = step.quantity.has_value();
+            if (step.quantity) {
+                entry.quantity = *step.quantity;
+                entry.value = runtime::Str(step.target);
+                break;
+            }
+            [[fallthrough]];
+        case treatment::StepKind::Air:
+        case treatment::StepKind::Temperature:
+            entry.value = runtime::Str(step.value);
+            break;
+        }
+        entries.push_back(entry);
+    }
+    m_case.shownStep = -1;
+    m_train->setSteps(entries);
+    changed();
+}
+
+void TreatmentWindow::setModel(calc::Model model)
+{
+    m_model->setCurrentIndex(static_cast<int>(model));
 }
 
 void TreatmentWindow::setCase(const calc::Measurements &sample, const dosing::Chemical *chemical,
@@ -495,6 +590,94 @@ QSize TreatmentWindow::sizeHint() const
     return size;
 }
 
+namespace {
+
+// A target kept as its place in the list of targets.
+calc::Reading targetAt(int index)
+{
+    return calc::TargetReadings[static_cast<std::size_t>(
+        std::clamp(index, 0, int(calc::TargetReadings.size()) - 1))];
+}
+
+std::array<QString, treatment::InputCount> textsOf(const QStringList &texts)
+{
+    std::array<QString, treatment::InputCount> out;
+    for (int i = 0; i < treatment::InputCount && i < texts.size(); ++i)
+        out[static_cast<std::size_t>(i)] = texts[i];
+    return out;
+}
+
+// Units kept by their names.
+std::array<int, treatment::InputCount> unitsOf(const QStringList &units)
+{
+    std::array<int, treatment::InputCount> out{};
+    for (int i = 0; i < treatment::InputCount && i < units.size(); ++i) {
+        const std::vector<const calc::Unit *> &list = treatment::unitsFor(i);
+        for (std::size_t u = 0; u < list.size(); ++u)
+            if (QString::fromUtf8(list[u]->name) == units[i])
+                out[static_cast<std::size_t>(i)] = static_cast<int>(u);
+    }
+    return out;
+}
+
+QStringList unitNames(const treatment::SampleEntry &entry)
+{
+    QStringList units;
+    for (int i = 0; i < treatment::InputCount; ++i)
+        units << (treatment::unitsFor(i).empty() ? QString()
+                                                 : QString::fromUtf8(entry.unit(i).name));
+    return units;
+}
+
+void readIons(const QSettings &settings, treatment::SampleEntry &entry)
+{
+    const QStringList texts = settings.value(u"ions"_s).toStringList();
+    const QStringList units = settings.value(u"ionUnits"_s).toStringList();
+    for (int i = 0; i < treatment::IonCount; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        entry.ionTexts[s] = i < texts.size() ? texts[i] : QString();
+        const std::vector<const calc::Unit *> &list = treatment::ionUnitsFor(i);
+        for (std::size_t u = 0; u < list.size(); ++u)
+            if (i < units.size() && QString::fromUtf8(list[u]->name) == units[i])
+                entry.ionUnits[s] = static_cast<int>(u);
+    }
+}
+
+void writeIons(QSettings &settings, const treatment::SampleEntry &entry)
+{
+    QStringList units;
+    for (int i = 0; i < treatment::IonCount; ++i)
+        units << QString::fromUtf8(entry.ionUnit(i).name);
+    settings.setValue(u"ions"_s, QStringList(entry.ionTexts.begin(), entry.ionTexts.end()));
+    settings.setValue(u"ionUnits"_s, units);
+}
+
+treatment::DoseEntry readDose(const QSettings &settings)
+{
+    treatment::DoseEntry dose;
+    dose.chemical = settings.value(u"chemical"_s, 0).toInt() - 1;
+    dose.quantity = targetAt(settings.value(u"target"_s, 1).toInt());
+    dose.fixed = settings.value(u"fixed"_s).toBool();
+    dose.target = settings.value(u"value"_s).toString();
+    dose.flow = settings.value(u"flow"_s).toString();
+    dose.strength = settings.value(u"strength"_s).toString();
+    dose.density = settings.value(u"density"_s).toString();
+    return dose;
+}
+
+void writeDose(QSettings &settings, const treatment::DoseEntry &dose)
+{
+    settings.setValue(u"chemical"_s, dose.chemical + 1);
+    settings.setValue(u"target"_s, calc::targetIndex(dose.quantity));
+    settings.setValue(u"fixed"_s, dose.fixed);
+    settings.setValue(u"value"_s, dose.target);
+    settings.setValue(u"flow"_s, dose.flow);
+    settings.setValue(u"strength"_s, dose.strength);
+    settings.setValue(u"density"_s, dose.density);
+}
+
+} // namespace
+
 bool TreatmentWindow::readSettings()
 {
     QSettings settings;
@@ -511,27 +694,57 @@ bool TreatmentWindow::readSettings()
                 c.sample.units[s] = static_cast<int>(u);
     }
     c.sample.tdsFactor = settings.value(u"tdsFactor"_s).toString();
+    readIons(settings, c.sample);
     settings.endGroup();
     settings.beginGroup(u"dose"_s);
-    c.dose.chemical = settings.value(u"chemical"_s, 0).toInt() - 1;
-    // Kept as its place in the list of targets.
-    c.dose.quantity = calc::TargetReadings[static_cast<std::size_t>(std::clamp(
-        settings.value(u"target"_s, 1).toInt(), 0, int(calc::TargetReadings.size()) - 1))];
-    c.dose.target = settings.value(u"value"_s).toString();
-    c.dose.flow = settings.value(u"flow"_s).toString();
-    c.dose.strength = settings.value(u"strength"_s).toString();
-    c.dose.density = settings.value(u"density"_s).toString();
+    treatment::DoseEntry dose = readDose(settings);
     settings.endGroup();
+    // The train; before there were trains, the dose alone.
+    const int count = settings.beginReadArray(u"train"_s);
+    c.steps.clear();
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        treatment::StepEntry step;
+        const QString kind = settings.value(u"kind"_s).toString();
+        for (const treatment::StepKindInfo &info : treatment::StepKinds)
+            if (kind == QString::fromUtf8(info.name))
+                step.kind = info.kind;
+        step.dose = readDose(settings);
+        step.value = settings.value(u"stepValue"_s).toString();
+        step.toTarget = settings.value(u"toTarget"_s).toBool();
+        step.quantity = targetAt(settings.value(u"aim"_s, 2).toInt());
+        settings.beginGroup(u"second"_s);
+        step.second.texts = textsOf(settings.value(u"values"_s).toStringList());
+        step.second.units = unitsOf(settings.value(u"units"_s).toStringList());
+        step.second.tdsFactor = settings.value(u"tdsFactor"_s).toString();
+        readIons(settings, step.second);
+        settings.endGroup();
+        c.steps.push_back(step);
+    }
+    settings.endArray();
+    if (c.steps.empty()) {
+        c.steps.emplace_back();
+        c.steps.front().dose = dose;
+    }
+    c.shownStep = settings.value(u"shownStep"_s, -1).toInt();
+    c.model = settings.value(u"model"_s).toString() == u"pairs"_s ? calc::Model::IonPairs
+                                                                  : calc::Model::StandardMethods;
     settings.beginGroup(u"workOrder"_s);
     c.order = {settings.value(u"site"_s).toString(), settings.value(u"sampleId"_s).toString(),
                settings.value(u"dateSampled"_s).toString(), settings.value(u"analyst"_s).toString(),
                settings.value(u"notes"_s).toString()};
     settings.endGroup();
     m_sample->setEntry(c.sample);
-    m_dose->setEntry(c.dose);
+    m_train->setSteps(c.steps);
+    {
+        const QSignalBlocker quiet(m_model);
+        m_model->setCurrentIndex(static_cast<int>(c.model));
+    }
     m_case.order = c.order;
     m_case.sample = m_sample->entry();
-    m_case.dose = m_dose->entry();
+    m_case.steps = m_train->steps();
+    m_case.shownStep = c.shownStep;
+    m_case.model = c.model;
     showOutcome();
 #ifdef Q_OS_WASM
     // In a page the window fills the page.
@@ -554,15 +767,36 @@ void TreatmentWindow::writeSettings() const
     settings.setValue(u"values"_s, texts);
     settings.setValue(u"units"_s, units);
     settings.setValue(u"tdsFactor"_s, m_case.sample.tdsFactor);
+    writeIons(settings, m_case.sample);
     settings.endGroup();
-    settings.beginGroup(u"dose"_s);
-    settings.setValue(u"chemical"_s, m_case.dose.chemical + 1);
-    settings.setValue(u"target"_s, calc::targetIndex(m_case.dose.quantity));
-    settings.setValue(u"value"_s, m_case.dose.target);
-    settings.setValue(u"flow"_s, m_case.dose.flow);
-    settings.setValue(u"strength"_s, m_case.dose.strength);
-    settings.setValue(u"density"_s, m_case.dose.density);
-    settings.endGroup();
+    // The first dose as before there were trains, and the train.
+    if (m_case.steps.front().kind == treatment::StepKind::Dose) {
+        settings.beginGroup(u"dose"_s);
+        writeDose(settings, m_case.steps.front().dose);
+        settings.endGroup();
+    }
+    settings.remove(u"train"_s);
+    settings.beginWriteArray(u"train"_s, int(m_case.steps.size()));
+    for (std::size_t i = 0; i < m_case.steps.size(); ++i) {
+        const treatment::StepEntry &step = m_case.steps[i];
+        settings.setArrayIndex(int(i));
+        settings.setValue(u"kind"_s, QString::fromUtf8(treatment::kindInfo(step.kind).name));
+        writeDose(settings, step.dose);
+        settings.setValue(u"stepValue"_s, step.value);
+        settings.setValue(u"toTarget"_s, step.toTarget);
+        settings.setValue(u"aim"_s, calc::targetIndex(step.quantity));
+        settings.beginGroup(u"second"_s);
+        settings.setValue(u"values"_s,
+                          QStringList(step.second.texts.begin(), step.second.texts.end()));
+        settings.setValue(u"units"_s, unitNames(step.second));
+        settings.setValue(u"tdsFactor"_s, step.second.tdsFactor);
+        writeIons(settings, step.second);
+        settings.endGroup();
+    }
+    settings.endArray();
+    settings.setValue(u"shownStep"_s, m_case.shownStep);
+    settings.setValue(u"model"_s,
+                      m_case.model == calc::Model::IonPairs ? u"pairs"_s : u"standard"_s);
     settings.beginGroup(u"workOrder"_s);
     settings.setValue(u"site"_s, m_case.order.site);
     settings.setValue(u"sampleId"_s, m_case.order.sampleId);

@@ -10,6 +10,7 @@
 
 class DosePanel;
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QScrollArea;
 class QIODevice;
@@ -19,6 +20,7 @@ class QTimer;
 class ReadingsPanel;
 class SamplePanel;
 class TemperatureChart;
+class TrainPanel;
 
 // Corvane Treatment: one sample in the units it was measured in, every
 // reading of it in numbers and words, a dose to a target with the water
@@ -43,6 +45,9 @@ public:
     // command line.
     void setCase(const calc::Measurements &sample, const calc::dosing::Chemical *chemical,
                  calc::Reading quantity, double target);
+    // The sample and a train, as the command line gives them.
+    void setTrain(const calc::Measurements &sample, const std::vector<calc::train::Step> &steps);
+    void setModel(calc::Model model);
     void setWorkOrder(const treatment::WorkOrder &order);
 
     const treatment::Case &currentCase() const { return m_case; }
@@ -88,7 +93,8 @@ private:
     void showOutcome();
 
     SamplePanel *m_sample = nullptr;
-    DosePanel *m_dose = nullptr;
+    TrainPanel *m_train = nullptr;
+    QComboBox *m_model = nullptr;
     ReadingsPanel *m_readings = nullptr;
     TemperatureChart *m_chart = nullptr;
     QScrollArea *m_left = nullptr;         // the sample, the dose and the buttons

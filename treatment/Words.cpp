@@ -65,11 +65,38 @@ RowValue band(Index index, double exact, int decimals)
     return result;
 }
 
-QString rowName(std::size_t row)
+bool isIonRow(std::size_t row)
+{
+    const calc::Reading reading = ReadingRows[row];
+    return reading == calc::Reading::LarsonSkold || reading == calc::Reading::Csmr
+           || reading == calc::Reading::GypsumSaturationIndex;
+}
+
+bool hasIonReadings(const calc::Readings &readings)
+{
+    return std::isfinite(readings.ions.larsonSkold);
+}
+
+QString modelName(calc::Model model)
+{
+    return model == calc::Model::IonPairs ? QObject::tr("With ion pairs")
+                                          : QObject::tr("Standard Methods 2330");
+}
+
+bool pairsChange(calc::Reading reading)
+{
+    return reading == calc::Reading::SaturationIndex || reading == calc::Reading::Ccpp
+           || reading == calc::Reading::EquilibriumPhSm
+           || reading == calc::Reading::GypsumSaturationIndex;
+}
+
+QString rowName(std::size_t row, calc::Model model)
 {
     const calc::ReadingEntry &entry = calc::entryOf(ReadingRows[row]);
-    return entry.unit.empty() ? fromView(entry.name)
-                              : fromView(entry.name) + u", "_s + fromView(entry.unit);
+    QString name = fromView(entry.name);
+    if (model == calc::Model::IonPairs && pairsChange(ReadingRows[row]))
+        name += u" (pairs)"_s;
+    return entry.unit.empty() ? name : name + u", "_s + fromView(entry.unit);
 }
 
 RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &r,
@@ -92,6 +119,9 @@ RowValue rowValue(std::size_t row, bool hasWater, const calc::Readings &r,
         return value;
     }
     const double value = calc::valueOf(r, reading);
+    // The CSMR's table is read by the water's alkalinity.
+    if (reading == calc::Reading::Csmr)
+        return band(calc::bands::csmrIndex(r.measurements.alkalinity), value, entry.decimals);
     return entry.bands ? band(*entry.bands, value, entry.decimals) : plain(value, entry.decimals);
 }
 
@@ -185,11 +215,18 @@ QString tendencyStyle(Tendency tendency)
 
 QString doseSentence(const calc::dosing::DoseResult &dose)
 {
-    const calc::ReadingEntry &entry = calc::entryOf(*dose.quantity);
-    const double reached = calc::dosing::reading(dose.water, *dose.quantity);
+    // A fixed dose says what it does to the pH.
+    const calc::Reading quantity = dose.quantity.value_or(calc::Reading::Ph);
+    const calc::ReadingEntry &entry = calc::entryOf(quantity);
+    const double reached = calc::dosing::reading(dose.water, quantity);
+    const QString chemical
+        = dose.chemical->dosedAs.empty()
+              ? fromView(dose.chemical->formula)
+              : QObject::tr("%1 as %2")
+                    .arg(fromView(dose.chemical->formula), fromView(dose.chemical->dosedAs));
     return QObject::tr("%1 mg/L of %2 brings %3 to %4%5.")
-        .arg(fixed(dose.dose, 2), fromView(dose.chemical->formula), fromView(entry.phrase),
-             fixed(reached, 2), fromView(entry.messageUnit));
+        .arg(fixed(dose.dose, 2), chemical, fromView(entry.phrase), fixed(reached, 2),
+             fromView(entry.messageUnit));
 }
 
 namespace {
@@ -233,6 +270,73 @@ QString workSentence(const calc::dosing::DoseResult &dose, std::optional<double>
         text += QObject::tr(", %1 L/h of %2")
                     .arg(fixed(feed.productLitresPerHour, 2), product->name);
     return text + u'.';
+}
+
+QString afterName(const Case &c, const Outcome &outcome)
+{
+    if (outcome.oneDose())
+        return QObject::tr("After the dose");
+    if (outcome.afterStep < int(c.steps.size()) - 1)
+        return QObject::tr("After step %1").arg(outcome.afterStep + 1);
+    return QObject::tr("After the train");
+}
+
+QString stepTitle(const StepEntry &step)
+{
+    const QString value = step.value.trimmed().isEmpty() ? u"…"_s : step.value.trimmed();
+    switch (step.kind) {
+    case StepKind::Dose: {
+        const calc::dosing::Chemical *chemical = step.dose.chosen();
+        if (!chemical)
+            return QObject::tr("Dose, no chemical chosen");
+        const QString formula = fromView(chemical->formula);
+        const QString target
+            = step.dose.target.trimmed().isEmpty() ? u"…"_s : step.dose.target.trimmed();
+        if (step.dose.fixed)
+            return QObject::tr("Dose %1 %2 %3")
+                .arg(formula, target, QString::fromStdString(calc::dosing::doseUnit(*chemical)));
+        return QObject::tr("Dose %1 to %2 %3")
+            .arg(formula, fromView(calc::entryOf(step.dose.quantity).name), target);
+    }
+    case StepKind::Blend:
+        return QObject::tr("Blend %1 % of a second water").arg(value);
+    case StepKind::Air:
+        return QObject::tr("Air at %1 µatm CO2")
+            .arg(step.value.trimmed().isEmpty() ? runtime::Str(calc::AirCo2) : value);
+    case StepKind::Temperature:
+        return QObject::tr("Temperature %1 °C").arg(value);
+    case StepKind::Cycles:
+        if (step.toTarget)
+            return QObject::tr("Cycles to %1 %2")
+                .arg(fromView(calc::entryOf(step.quantity).name), value);
+        return QObject::tr("Cycles %1").arg(value);
+    }
+    return {};
+}
+
+QString stepResult(const StepOutcome &step)
+{
+    if (!step.water)
+        return step.reason;
+    if (step.dose && step.dose->ok())
+        return doseSentence(*step.dose);
+    if (step.step && step.step->kind == StepKind::Cycles && step.step->solves()) {
+        const calc::ReadingEntry &entry = calc::entryOf(*step.step->quantity);
+        return QObject::tr("%1 cycles bring %2 to %3%4.")
+            .arg(fixed(step.solved, 2), fromView(entry.phrase),
+                 fixed(calc::dosing::reading(*step.water, *step.step->quantity), 2),
+                 fromView(entry.messageUnit));
+    }
+    return QObject::tr("The water after it: pH %1, %2 °C.")
+        .arg(fixed(step.water->pH, 2), fixed(step.water->celsius, 1));
+}
+
+QString stepLine(std::size_t index, const StepEntry &entry, const StepOutcome &step)
+{
+    QString result = step.dose && step.dose->ok()
+                         ? workSentence(*step.dose, step.flow, step.product)
+                         : stepResult(step);
+    return QObject::tr("Step %1: %2. %3").arg(index + 1).arg(stepTitle(entry), result);
 }
 
 } // namespace treatment

@@ -9,6 +9,7 @@
 
 #include "calc/Bands.h"
 #include "calc/Dosing.h"
+#include "calc/IonPairs.h"
 #include "calc/Readings.h"
 #include "calc/Water.h"
 #include "treatment/Case.h"
@@ -42,10 +43,24 @@ inline constexpr std::array ReadingRows = {
     calc::Reading::SaturationIndex,
     calc::Reading::Ccpp,
     calc::Reading::EquilibriumPhSm,
+    calc::Reading::LarsonSkold,
+    calc::Reading::Csmr,
+    calc::Reading::GypsumSaturationIndex,
 };
 inline constexpr std::size_t ReadingRowCount = ReadingRows.size();
-// A row's name and unit: "Calcium hardness, mg/L as CaCO3".
-QString rowName(std::size_t row);
+// The rows of chloride and sulfate, shown where a water has both.
+bool isIonRow(std::size_t row);
+bool hasIonReadings(const calc::Readings &readings);
+
+// The chemistry's name, as the chooser and the report give it.
+QString modelName(calc::Model model);
+// Whether the ion pairs change a reading: SI (SM), the CCPP, pHeq (SM)
+// and SI gypsum.
+bool pairsChange(calc::Reading reading);
+// A row's name and unit: "Calcium hardness, mg/L as CaCO3"; a value of the
+// ion pairs carries " (pairs)" after its name: "CCPP (pairs), mg/L as
+// CaCO3".
+QString rowName(std::size_t row, calc::Model model = calc::Model::StandardMethods);
 
 struct RowValue
 {
@@ -90,5 +105,19 @@ QString feedSentence(const calc::dosing::DoseResult &dose, double flow,
 // brings SI (SM) to 0.00; at 250 m³/h, 75.83 kg/day, 4.16 L/h of 50 % NaOH."
 QString workSentence(const calc::dosing::DoseResult &dose, std::optional<double> flow,
                      const std::optional<Product> &product);
+
+// The water beside the sample, as the readings' heading names it: "After
+// the dose" (a train of one dose), "After the train", "After step 2".
+QString afterName(const Case &c, const Outcome &outcome);
+
+// A step as entered, in a few words: "Dose Ca(OH)2 to CCPP 4",
+// "Blend 30 % of a second water", "Air at 425 µatm CO2".
+QString stepTitle(const StepEntry &step);
+// What a step solved or made, or why it cannot be taken, in a sentence:
+// "5.54 mg/L of Ca(OH)2 brings the CCPP to 4.00 mg/L.", "2.24 cycles bring
+// SI (SM) to 1.50.", "The water after it: pH 8.57."
+QString stepResult(const StepOutcome &step);
+// "Step 2: Dose Ca(OH)2 to CCPP 4. 5.54 mg/L of …": a line of the report.
+QString stepLine(std::size_t index, const StepEntry &entry, const StepOutcome &step);
 
 } // namespace treatment
