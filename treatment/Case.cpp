@@ -31,8 +31,8 @@ const std::array<InputInfo, IonCount> Ions = {{
 
 const std::array<StepKindInfo, 5> StepKinds = {{
     {StepKind::Dose, "Dose", ""},
-    {StepKind::Blend, "Blend", "Share of the second water"},
-    {StepKind::Air, "Air", "CO2 of the air"},
+    {StepKind::Blend, "Blend", "Share"},
+    {StepKind::Air, "Air", "The air's CO2"},
     {StepKind::Temperature, "Temperature", "Temperature"},
     {StepKind::Cycles, "Cycles", "Cycles of concentration"},
 }};

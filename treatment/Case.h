@@ -104,7 +104,7 @@ struct StepKindInfo
 {
     StepKind kind;
     const char *name;  // "Dose"
-    const char *value; // what its box holds: "Share of the second water, %"
+    const char *value; // what its box holds: "Share" (of the second water, in %)
 };
 extern const std::array<StepKindInfo, 5> StepKinds;
 const StepKindInfo &kindInfo(StepKind kind);

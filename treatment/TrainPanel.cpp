@@ -73,7 +73,8 @@ TrainPanel::TrainPanel(QWidget *parent)
     m_add->setObjectName(u"addStep"_s);
     m_add->setAccessibleName(tr("Add a step after the chosen one"));
     m_add->setMenu(kindsMenu(m_add));
-    m_remove = new QPushButton(tr("Remo&ve"));
+    // Delete in the list removes a step too.
+    m_remove = new QPushButton(tr("Remove"));
     m_remove->setObjectName(u"removeStep"_s);
     m_remove->setAccessibleName(tr("Remove the chosen step"));
     m_up = new QPushButton(tr("Move &up"));
@@ -246,14 +247,14 @@ void TrainPanel::showStep()
             unit = tr("°C");
             break;
         case StepKind::Cycles:
-            label = tr("Cycles");
+            label = step.toTarget ? tr("Target") : tr("Cycles");
             unit = step.toTarget ? fromView(calc::entryOf(step.quantity).messageUnit).trimmed()
                                  : tr("(1 to 20)");
             break;
         case StepKind::Dose:
             break;
         }
-        m_valueLabel->setText(tr("&Value"));
+        m_valueLabel->setText(label);
         m_value->setAccessibleName(label);
         m_value->setToolTip(label);
         m_valueUnit->setText(unit);
@@ -266,12 +267,14 @@ void TrainPanel::showStep()
     m_up->setEnabled(m_current > 0);
     m_down->setEnabled(m_current + 1 < int(m_steps.size()));
     m_filling = false;
+    showStepOutcome();
 }
 
 void TrainPanel::showOutcome(const treatment::Outcome &outcome)
 {
     if (outcome.steps.size() != m_steps.size())
         return;
+    m_outcomes = outcome.steps;
     // Each line of the list says what its step solved, or that it cannot.
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         const treatment::StepOutcome &step = outcome.steps[i];
@@ -290,7 +293,15 @@ void TrainPanel::showOutcome(const treatment::Outcome &outcome)
         item->setText(line);
         item->setToolTip(treatment::stepResult(step));
     }
-    const treatment::StepOutcome &step = outcome.steps[std::size_t(m_current)];
+    showStepOutcome();
+}
+
+void TrainPanel::showStepOutcome()
+{
+    // Of the step chosen; until the train is worked out anew, none.
+    if (m_outcomes.size() != m_steps.size())
+        return;
+    const treatment::StepOutcome &step = m_outcomes[std::size_t(m_current)];
     if (m_steps[std::size_t(m_current)].kind == StepKind::Dose) {
         m_dose->showOutcome(step);
         return;

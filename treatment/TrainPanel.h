@@ -57,10 +57,13 @@ private:
     void edited();
     void fillList();
     void showStep();
+    void showStepOutcome();
     void listMoved();
 
     std::vector<treatment::StepEntry> m_steps{treatment::StepEntry{}};
     int m_current = 0;
+    // The steps worked out, as last shown.
+    std::vector<treatment::StepOutcome> m_outcomes;
     bool m_filling = false;
 
     QGroupBox *m_trainBox = nullptr;
