@@ -162,8 +162,9 @@ void TreatmentTrainTest::fillStep(const calc::train::Step &step)
         QVERIFY(index > 0);
         chemical->setCurrentIndex(index);
         auto *quantity = find<QComboBox>("targetQuantity");
-        quantity->setCurrentIndex(step.quantity ? calc::targetIndex(*step.quantity)
-                                                : quantity->findText(u"Fixed dose, mg/L"_s));
+        quantity->setCurrentIndex(step.quantity
+                                      ? calc::targetIndex(*step.quantity)
+                                      : quantity->findText(u"Fixed dose"_s, Qt::MatchStartsWith));
         type("targetValue", runtime::Str(step.quantity ? step.target : *step.mgPerLitre));
         break;
     }

@@ -366,8 +366,14 @@ void readDose(const DoseEntry &entry, const QLocale &locale, StepOutcome &out,
         out.strengthProblem = tr("The strength must be above 0 and at most 100 %.");
     if (density.value && !(*density.value >= 0.5 && *density.value <= 3))
         out.densityProblem = tr("The density must be from 0.5 to 3 kg/L.");
-    const QString formula
+    // A dose written as another substance (NaOCl as Cl2): the strength is
+    // of that substance too, and the product says so.
+    QString formula
         = QString::fromUtf8(chemical->formula.data(), qsizetype(chemical->formula.size()));
+    if (!chemical->dosedAs.empty())
+        formula = tr("%1 as %2")
+                      .arg(formula, QString::fromUtf8(chemical->dosedAs.data(),
+                                                      qsizetype(chemical->dosedAs.size())));
     if (out.strengthProblem.isEmpty() && out.densityProblem.isEmpty()
         && (strength.value || density.value)) {
         if (strength.value && density.value) {

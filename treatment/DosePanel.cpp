@@ -125,6 +125,19 @@ void DosePanel::showUsualProduct()
     const std::optional<treatment::Product> usual
         = chemical ? treatment::usualProduct(*chemical) : std::nullopt;
     m_strength->setPlaceholderText(usual ? runtime::Str(usual->massFraction * 100) : QString());
+    // A fixed dose in the chemical's own unit: "mg/L as Cl2" for NaOCl.
+    m_quantity->setItemText(
+        int(calc::TargetReadings.size()),
+        tr("Fixed dose, %1")
+            .arg(chemical ? QString::fromStdString(dosing::doseUnit(*chemical)) : tr("mg/L")));
+    // A dose written as another substance has its strength in that one.
+    m_strength->setToolTip(chemical && !chemical->dosedAs.empty()
+                               ? tr("Strength as %1, in percent").arg(fromView(chemical->dosedAs))
+                               : QString());
+    m_strength->setAccessibleName(
+        m_strength->toolTip().isEmpty()
+            ? tr("Product strength in percent")
+            : tr("Product strength as %1 in percent").arg(fromView(chemical->dosedAs)));
     m_density->setPlaceholderText(usual ? runtime::Str(usual->density) : QString());
     for (QWidget *w : {static_cast<QWidget *>(m_quantity), static_cast<QWidget *>(m_target),
                        static_cast<QWidget *>(m_flow), static_cast<QWidget *>(m_strength),

@@ -120,7 +120,7 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
             const Feed feed = feedOf(d.dose, *first.flow, first.product);
             dose.rows << QStringList{tr("Flow"), QString::number(*first.flow, 'g', 6), tr("m³/h")};
             dose.rows << QStringList{tr("Feed"), fixed(feed.kilogramsPerDay, 2), tr("kg/day"),
-                                     fromView(d.chemical->formula)};
+                                     doseName(*d.chemical)};
             dose.rows << QStringList{tr("Use per month"), fixed(feed.kilogramsPerMonth, 1),
                                      tr("kg"), tr("30 days")};
             if (first.product) {

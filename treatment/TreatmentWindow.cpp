@@ -301,11 +301,9 @@ void TreatmentWindow::showOutcome()
 
     QString afterName;
     if (m_outcome.dosed() && m_outcome.oneDose())
-        afterName
-            = tr("After %1 mg/L of %2")
-                  .arg(treatment::fixed(m_outcome.dose()->dose, 2),
-                       QString::fromUtf8(m_outcome.dose()->chemical->formula.data(),
-                                         qsizetype(m_outcome.dose()->chemical->formula.size())));
+        afterName = tr("After %1 mg/L of %2")
+                        .arg(treatment::fixed(m_outcome.dose()->dose, 2),
+                             treatment::doseName(*m_outcome.dose()->chemical));
     else if (m_outcome.dosed())
         afterName = treatment::afterName(m_case, m_outcome);
     m_chart->setWaters(m_outcome.sample.water, m_outcome.after, afterName, m_case.sample.unit(0));

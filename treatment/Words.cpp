@@ -213,6 +213,14 @@ QString tendencyStyle(Tendency tendency)
     return u"QLabel { color: #1b5e20; background: #e6f4e7; border-left: 4px dotted #3d9b45; padding-left: 4px; }"_s;
 }
 
+QString doseName(const calc::dosing::Chemical &chemical)
+{
+    return chemical.dosedAs.empty()
+               ? fromView(chemical.formula)
+               : QObject::tr("%1 as %2")
+                     .arg(fromView(chemical.formula), fromView(chemical.dosedAs));
+}
+
 QString doseSentence(const calc::dosing::DoseResult &dose)
 {
     // A fixed dose says what it does to the pH.
@@ -244,7 +252,7 @@ QString feedSentence(const calc::dosing::DoseResult &dose, double flow,
                      const std::optional<Product> &product)
 {
     const Feed feed = feedOf(dose.dose, flow, product);
-    const QString formula = fromView(dose.chemical->formula);
+    const QString formula = doseName(*dose.chemical);
     QString text = QObject::tr("At %1 m³/h: %2 kg/day of %3 (%4 kg a month)")
                        .arg(QString::number(flow, 'g', 6), fixed(feed.kilogramsPerDay, 2), formula,
                             amount(feed.kilogramsPerMonth));

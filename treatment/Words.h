@@ -95,6 +95,8 @@ Verdict verdictOf(const Tendencies &tendencies);
 // The same from the rows as rowValue() gives them.
 Verdict verdictOf(const calc::Readings &readings, const ClassicTexts &classic);
 
+// What a dose is written as: "NaOH", "NaOCl as Cl2".
+QString doseName(const calc::dosing::Chemical &chemical);
 // "12.3 mg/L of NaOH raises the Langelier index to 0.00."
 QString doseSentence(const calc::dosing::DoseResult &dose);
 // "At 250 m³/h: 75.83 kg/day of NaOH (2,275 kg a month); 4.16 L/h or
