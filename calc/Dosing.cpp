@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/Coefficients.h"
+#include "calc/IonPairs.h"
 #include "calc/Names.h"
 #include "calc/Scan.h"
 #include "runtime/NumberText.h"
@@ -232,6 +233,10 @@ double reading(const Water &water, Reading quantity)
         return standard(sm::Extent::SaturationIndex).saturationIndex;
     case Reading::Ccpp:
         return standard(sm::Extent::All).ccpp;
+    case Reading::SaturationIndexPairs:
+        return ionPairs::readingsOf(water, sm::Extent::SaturationIndex).saturationIndex;
+    case Reading::CcppPairs:
+        return ionPairs::readingsOf(water).ccpp;
     default:
         return valueOf(readingsOf(water), quantity);
     }

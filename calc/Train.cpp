@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "calc/Coefficients.h"
+#include "calc/IonPairs.h"
 #include "calc/Scan.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
@@ -22,7 +23,7 @@ using standardMethods::Refusal;
 
 // Contents at a temperature, their pH not yet solved: the limits a water
 // must keep, and the conditions its pH is solved in.
-WaterResult unsolved(double celsius, const Contents &contents)
+WaterResult unsolved(double celsius, const Contents &contents, Model model)
 {
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(celsius, contents.tds);
@@ -34,6 +35,7 @@ WaterResult unsolved(double celsius, const Contents &contents)
         return result;
     result.water.celsius = celsius;
     result.water.contents = contents;
+    result.water.model = model;
     result.water.conditions
         = standardMethods::conditionsAt(standardMethods::constantsAt(celsius), contents.tds);
     return result;
@@ -67,10 +69,13 @@ WaterResult blend(const Water &first, const Water &second, double secondShare)
         mixed(first.celsius, second.celsius),
         {mixed(a.tds, b.tds), mixed(a.calcium, b.calcium), mixed(a.alkalinity, b.alkalinity),
          mixed(a.carbonate, b.carbonate), mixedKnown(a.chloride, b.chloride),
-         mixedKnown(a.sulfate, b.sulfate), mixed(a.chlorine, b.chlorine)});
+         mixedKnown(a.sulfate, b.sulfate), mixed(a.chlorine, b.chlorine)},
+        first.model);
     if (!result.ok())
         return result;
     Water &water = result.water;
+    if (water.model == Model::IonPairs)
+        return ionPairs::solvedAt(water, water.contents, mixed(first.pH, second.pH));
     const Contents &c = water.contents;
     water.pH = balancePh(water.conditions,
                          c.alkalinity / coefficient(SmCoefficient::AlkalinityMgPerEquivalent),
@@ -86,7 +91,8 @@ WaterResult concentrated(const Water &water, double cycles, double microatmosphe
     WaterResult result
         = unsolved(water.celsius,
                    {c.tds * cycles, c.calcium * cycles, c.alkalinity * cycles, c.carbonate * cycles,
-                    c.chloride * cycles, c.sulfate * cycles, c.chlorine * cycles});
+                    c.chloride * cycles, c.sulfate * cycles, c.chlorine * cycles},
+                   water.model);
     if (!result.ok())
         return result;
     result.water.pH = water.pH;
@@ -365,7 +371,8 @@ StepResult apply(const Water &water, const Step &step)
         return result;
     }
     case Step::Kind::Blend: {
-        const WaterResult second = sampleWater(step.second);
+        // The second water in the first's model.
+        const WaterResult second = sampleWater(step.second, water.model);
         if (!second.ok()) {
             result.water.refusal = second.refusal;
             result.reason = "the water blended in: " + std::string(refusalWords(second.refusal));

@@ -19,7 +19,7 @@ namespace calc::train {
 // sulfate and free chlorine are the volume-weighted sums, and the pH is
 // solved at the blend's temperature and ionic strength. A chloride or
 // sulfate one of the two does not know is unknown in the blend, unless
-// none of that water is in it.
+// none of that water is in it. The blend is of the first water's model.
 WaterResult blend(const Water &first, const Water &second, double secondShare);
 
 // Cycles of concentration in a cooling tower, from 1 to MaxCycles: the

@@ -71,6 +71,12 @@ struct Contents
     double chlorine = 0.0;     // free chlorine, HOCl and OCl- together, mol/L
 };
 
+// The model of a water a calculation uses: Standard Methods' free ions,
+// the default, or with the calcium pairs of calc/IonPairs.h. A water keeps
+// the model its pH and C_T were worked out in, and every step after it
+// uses the same.
+enum class Model : unsigned char { StandardMethods, IonPairs };
+
 // A water at a temperature: its contents, its pH, and the constants of its
 // temperature and dissolved solids.
 struct Water
@@ -79,6 +85,7 @@ struct Water
     double pH = ClassicReadings::NoValue;
     Contents contents{};
     standardMethods::Conditions conditions{};
+    Model model = Model::StandardMethods;
 
     // Chloride and sulfate back in mg/L.
     Measurements measurements() const;
@@ -98,7 +105,7 @@ struct WaterResult
 // pH, without free chlorine. Refused where the Standard Methods calculation
 // refuses the sample, and where a chloride or sulfate that is known is
 // below 0 or not finite.
-WaterResult sampleWater(const Measurements &sample);
+WaterResult sampleWater(const Measurements &sample, Model model = Model::StandardMethods);
 
 // Other contents at the water's temperature, the pH solved for them from
 // the water's own as a first guess. Refused where the dissolved solids
@@ -170,15 +177,27 @@ struct IonReadings
     double gypsumSaturationIndex = ClassicReadings::NoValue;
 };
 
+// The readings of the ion-pair model (calc/IonPairs.h): SI (pairs), the
+// CCPP (pairs) and the pH after it. NaN for a water of the Standard Methods
+// model.
+struct PairReadings
+{
+    double saturationIndex = ClassicReadings::NoValue;
+    double ccpp = ClassicReadings::NoValue;
+    double equilibriumPh = ClassicReadings::NoValue;
+};
+
 struct Readings
 {
     Measurements measurements;
     ClassicReadings classic;
     standardMethods::Result standard;
     IonReadings ions{};
+    PairReadings pairs{};
 };
 Readings readingsOf(const Water &water);
-// The ion readings alone.
+// The ion readings alone: of a water of the ion-pair model, gypsum's from
+// its free ions.
 IonReadings ionReadingsOf(const Water &water);
 
 // A water's refusal in words, without a calculation's name in front: "the
