@@ -85,6 +85,7 @@ private slots:
     void chlorine_data();
     void chlorine();
     void chlorineThroughSteps();
+    void everyBalanceWithChlorine();
     void blendAndCycles();
     void traceDoseIsTheSample();
     void names_data();
@@ -440,6 +441,58 @@ void TestCorrosion::chlorineThroughSteps()
     QCOMPARE(hot.water.contents.chlorine, chlorinated.contents.chlorine);
     const WaterResult back = atTemperature(hot.water, 25);
     QVERIFY2(near(back.water.pH, chlorinated.pH, 1e-9), text(back.water.pH));
+}
+
+// From a trace of free chlorine to absurd amounts, with a negative
+// alkalinity and without carbonate, at both ends of the temperature range,
+// closed and open to the air, from any first guess (open, from a pH of 14
+// at most: the air's step starts from a water's own pH): the pH solved is
+// a number at which the charge balance, hypochlorite included, holds to
+// the rounding of its largest term.
+void TestCorrosion::everyBalanceWithChlorine()
+{
+    int solved = 0;
+    for (const double celsius : {0.0, 25.0, 90.0}) {
+        const standardMethods::Conditions c
+            = standardMethods::conditionsAt(standardMethods::constantsAt(celsius), 500);
+        const FreeChlorine chlorine{0, std::pow(10.0, 2 * c.pfm - hypochlorousPka(celsius))};
+        for (const double total : {1e-9, 1e-5, 1e-3, 1.0}) {
+            for (const double alkalinity : {-1e-3, 0.0, 1e-5, 2e-3, 1.0}) {
+                for (const double carbonate : {0.0, 1e-5, 2e-3}) {
+                    for (const double guess : {std::nan(""), -30.0, 7.0, 14.0, 60.0}) {
+                        for (const bool open : {false, true}) {
+                            if (open && guess > 14)
+                                continue;
+                            const FreeChlorine free{total, chlorine.Ka};
+                            const double pH
+                                = open ? openBalancePh(c, alkalinity, carbonate, guess, free)
+                                       : balancePh(c, alkalinity, carbonate, guess, free);
+                            const QByteArray water = "T " + text(celsius) + " Cl_T " + text(total)
+                                                     + " Alk " + text(alkalinity)
+                                                     + (open ? " CO2 " : " C_T ") + text(carbonate)
+                                                     + " from " + text(guess) + ": pH " + text(pH);
+                            QVERIFY2(std::isfinite(pH), water.constData());
+                            const double h = std::pow(10.0, c.pfm - pH);
+                            const double k1h = c.k.K1 * h;
+                            const double k1k2 = c.k.K1 * c.k.K2;
+                            const double bound
+                                = open ? carbonate * (k1h + 2 * k1k2) / (h * h)
+                                       : carbonate * (k1h + 2 * k1k2) / (h * h + k1h + k1k2);
+                            const double hypochlorite = total * free.Ka / (free.Ka + h);
+                            const double oh = c.k.Kw / h;
+                            const double excess = bound + hypochlorite + oh - h - alkalinity;
+                            const double largest
+                                = std::max({bound, hypochlorite, oh, h, std::abs(alkalinity)});
+                            QVERIFY2(std::abs(excess) <= 1e-12 * largest,
+                                     (water + " leaves " + text(excess)).constData());
+                            ++solved;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    QCOMPARE(solved, 3 * 4 * 5 * 3 * (5 * 2 - 1));
 }
 
 // Chloride and sulfate ride through a blend and cycles by the same weights
