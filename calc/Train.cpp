@@ -224,18 +224,18 @@ std::pair<std::string, std::string_view> firstWord(std::string_view text)
 }
 
 // "QUANTITY=VALUE", as --target reads it.
-bool readTarget(std::string_view text, Step &step)
+bool readTarget(std::string_view text, Step &step, Model model)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;
-    step.quantity = targetNamed(trimmed(text.substr(0, equals)));
+    step.quantity = targetNamed(trimmed(text.substr(0, equals)), model);
     const std::optional<double> value = numberIn(text.substr(equals + 1));
     step.target = value.value_or(0.0);
     return step.quantity && value;
 }
 
-std::string doseStep(std::string_view rest, Step &step)
+std::string doseStep(std::string_view rest, Step &step, Model model)
 {
     step.kind = Step::Kind::Dose;
     const std::size_t to = rest.find(" to ");
@@ -247,7 +247,7 @@ std::string doseStep(std::string_view rest, Step &step)
         return lookup.refusal;
     step.chemical = lookup.chemical;
     if (to != std::string_view::npos) {
-        if (!readTarget(rest.substr(to + 4), step))
+        if (!readTarget(rest.substr(to + 4), step, model))
             return "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or CCPP";
         return {};
     }
@@ -295,14 +295,14 @@ std::string blendStep(std::string_view rest, Step &step)
 
 } // namespace
 
-StepLookup stepNamed(std::string_view text)
+StepLookup stepNamed(std::string_view text, Model model)
 {
     StepLookup lookup;
     Step step;
     const auto [word, rest] = firstWord(text);
     std::string refusal;
     if (word == "dose") {
-        refusal = doseStep(rest, step);
+        refusal = doseStep(rest, step, model);
     } else if (word == "blend") {
         refusal = blendStep(rest, step);
     } else if (word == "air") {
@@ -321,7 +321,7 @@ StepLookup stepNamed(std::string_view text)
         step.kind = Step::Kind::Cycles;
         const auto [to, target] = firstWord(rest);
         if (to == "to") {
-            if (!readTarget(target, step))
+            if (!readTarget(target, step, model))
                 refusal = "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or "
                           "CCPP";
         } else {

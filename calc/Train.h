@@ -113,7 +113,8 @@ struct StepLookup
     std::optional<Step> step;
     std::string refusal;
 };
-StepLookup stepNamed(std::string_view text);
+// A target SI or CCPP is the model's own (targetNamed()).
+StepLookup stepNamed(std::string_view text, Model model = Model::StandardMethods);
 // The forms above, for a message: one a line, each indented by two blanks.
 extern const std::string_view StepForms;
 

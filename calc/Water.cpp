@@ -334,11 +334,17 @@ IonReadings ionReadingsOf(const Water &water)
         return ions;
     ions.larsonSkold = read->larsonSkold;
     ions.csmr = read->csmr.value_or(ClassicReadings::NoValue);
-    const double gypsum
-        = water.model == Model::IonPairs
-              ? ionPairs::readingsOf(water, standardMethods::Extent::SaturationIndex)
-                    .gypsumSaturationIndex
-              : read->gypsumSaturationIndex;
+    double gypsum = read->gypsumSaturationIndex;
+    if (water.model == Model::IonPairs) {
+        // Of the free ions of the pairs: the bicarbonate and carbonate
+        // that calcium does not hold.
+        const ionPairs::Conditions k = ionPairs::conditionsOf(water);
+        const ionPairs::Species s
+            = ionPairs::speciesAt(k, water.pH, ionPairs::totalsOf(water.contents));
+        ions.larsonSkold = (water.contents.chloride + 2.0 * water.contents.sulfate)
+                           / (s.bicarbonate + 2.0 * s.carbonate);
+        gypsum = ionPairs::gypsumSaturationIndex(k, s);
+    }
     if (std::isfinite(gypsum))
         ions.gypsumSaturationIndex = gypsum;
     return ions;
