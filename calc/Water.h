@@ -7,10 +7,12 @@
 #include "calc/StandardMethods.h"
 
 // A water as a closed carbonate system: what it holds (dissolved solids,
-// calcium, alkalinity and total carbonate) fixes its pH at any temperature,
-// so that the same water can be followed through a dose of a chemical or to
-// another temperature. Values in, values out, with the Standard Methods
-// constants of calc/StandardMethods.
+// calcium, alkalinity, total carbonate, chloride, sulfate and free
+// chlorine) fixes its pH at any temperature, so that the same water can be
+// followed through a dose of a chemical or to another temperature. Values
+// in, values out, with the Standard Methods constants of
+// calc/StandardMethods, in Standard Methods' model of free ions or with the
+// calcium pairs of calc/IonPairs.h.
 namespace calc {
 
 // What "not measured" is for the optional measurements and totals: NaN,
@@ -101,8 +103,8 @@ struct WaterResult
     bool ok() const { return refusal == standardMethods::Refusal::None; }
 };
 
-// The water a sample describes, its total carbonate worked out from its
-// pH, without free chlorine. Refused where the Standard Methods calculation
+// The water a sample describes in a model, its total carbonate worked out
+// from its pH, without free chlorine. Refused where the Standard Methods calculation
 // refuses the sample, and where a chloride or sulfate that is known is
 // below 0 or not finite.
 WaterResult sampleWater(const Measurements &sample, Model model = Model::StandardMethods);
