@@ -306,11 +306,12 @@ QString solidsText(const calc::dosing::Chemical &chemical, Edition edition)
 {
     const bool persian = edition == Edition::Persian;
     if (chemical.addsToTds)
-        return persian ? u"به اندازه‌ی دوز"_s : u"+ dose"_s;
+        return persian ? u"به\u00A0اندازه\u200Cی\u00A0دوز"_s : u"+\u00A0dose"_s;
     if (chemical.solidsGramsPerMole > 0) {
         const QString share
             = QString::number(chemical.solidsGramsPerMole / chemical.gramsPerMole, 'g', 3);
-        return persian ? share + u" برابر دوز"_s : u"+ "_s + share + u" · dose"_s;
+        return persian ? share + u"\u00A0برابر\u00A0دوز"_s
+                       : u"+\u00A0"_s + share + u"\u00A0·\u00A0dose"_s;
     }
     return u"0"_s;
 }
