@@ -782,20 +782,20 @@ void TestHelpPage::pairsSection()
     using namespace calc;
     namespace ip = calc::ionPairs;
 
-    const Measurements k07{30, 6.60, 1500, 500, 400};
-    const ip::OtherTotals others{500 / (SulfateMolarMass * 1000), 0};
-    const WaterResult sample = ip::sampleWater(k07, others);
+    Measurements k07{30, 6.60, 1500, 500, 400};
+    k07.sulfate = 500;
+    const WaterResult sample = sampleWater(k07, Model::IonPairs);
     QVERIFY(sample.ok());
-    const ip::Readings pairs = ip::readingsOf(sample.water, others);
+    const ip::Readings pairs = ip::readingsOf(sample.water);
     const dosing::Chemical &naoh = *dosing::chemicalNamed("NaOH").chemical;
-    const dosing::DoseResult pairsDosed = ip::afterDose(sample.water, others, naoh, 20);
+    const dosing::DoseResult pairsDosed = dosing::afterDose(sample.water, naoh, 20);
     QVERIFY(pairsDosed.ok());
 
     const standardMethods::Result sm = standardMethods::calculate(30, 6.60, 1500, 500, 400);
 
     // The carbonate pairs alone: CaHCO3+ and CaCO3(aq).
     const ip::Conditions carbonateOnly = ip::conditionsAt(30, 1500, {true, true, false, false});
-    ip::Totals totals = ip::totalsOf(sample.water.contents, others);
+    ip::Totals totals = ip::totalsOf(sample.water.contents);
     const std::optional<ip::Species> carbonateSpecies
         = ip::sampleSpecies(carbonateOnly, 6.60, totals);
     QVERIFY(carbonateSpecies);
@@ -804,7 +804,7 @@ void TestHelpPage::pairsSection()
         = ip::calciteEquilibrium(carbonateOnly, totals, *carbonateSpecies).ccpp;
 
     const std::optional<ip::Species> species = ip::sampleSpecies(
-        ip::conditionsOf(sample.water), 6.60, ip::totalsOf(sample.water.contents, others));
+        ip::conditionsOf(sample.water), 6.60, ip::totalsOf(sample.water.contents));
     QVERIFY(species);
 
     // K07 as PHREEQC gives it.
