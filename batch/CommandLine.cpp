@@ -70,6 +70,13 @@ struct OptionList
         QStringLiteral("standard-methods"),
         QStringLiteral("After the classic results, add AI, pHs (SM), SI (SM), CCPP (mg/L CaCO3) "
                        "and pHeq (SM), computed as Standard Methods 2330 B does (see Output).")};
+    QCommandLineOption model{
+        QStringLiteral("model"),
+        QStringLiteral("The model of the water: sm, Standard Methods' free ions (the default), "
+                       "or pairs, with the calcium ion pairs as PHREEQC has them; a value the "
+                       "pairs change is headed with \"(pairs)\", and --standard-methods adds "
+                       "SI (pairs) and CCPP (pairs) (see Output)."),
+        QStringLiteral("sm|pairs")};
     QCommandLineOption dose{
         QStringLiteral("dose"),
         QStringLiteral("Dose each sample with a chemical and add the dose and the water after it "
@@ -114,8 +121,8 @@ struct OptionList
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({output, separator, columns, headerLine, decimalComma, tdsFactor,
-                           encoding, standardMethods, dose, target, step, atTemperature, threads,
-                           quiet, help, version});
+                           encoding, standardMethods, model, dose, target, step, atTemperature,
+                           threads, quiet, help, version});
     }
 };
 
@@ -168,6 +175,17 @@ Refusal readColumns(const QString &value, Options &options)
             "alkalinity, or seven, with chloride and sulfate after them, separated by commas, "
             "each a number or a header text (in quotes when it holds a comma or a quote)");
     options.columns = *columns;
+    return std::nullopt;
+}
+
+Refusal readModel(const QString &value, Options &options)
+{
+    if (value == QStringLiteral("sm"))
+        options.model = calc::Model::StandardMethods;
+    else if (value == QStringLiteral("pairs"))
+        options.model = calc::Model::IonPairs;
+    else
+        return QStringLiteral("--model is sm or pairs, not \"%1\"").arg(value);
     return std::nullopt;
 }
 
@@ -268,7 +286,8 @@ Refusal readDose(const QCommandLineParser &parser, const OptionList &list, Optio
         const QString target = parser.value(list.target);
         const qsizetype at = target.indexOf(u'=');
         const std::optional<calc::Reading> quantity
-            = at < 0 ? std::nullopt : calc::targetNamed(target.left(at).trimmed().toStdString());
+            = at < 0 ? std::nullopt
+                     : calc::targetNamed(target.left(at).trimmed().toStdString(), options.model);
         const std::optional<double> number = at < 0 ? std::nullopt : numberOf(target.mid(at + 1));
         if (!quantity || !number)
             return QStringLiteral("--target takes <quantity>=<value>, the quantity pH, Langelier "
@@ -291,7 +310,8 @@ Refusal readSteps(const QCommandLineParser &parser, const OptionList &list, Opti
                               "--step \"dose %1\"")
             .arg(parser.value(list.dose));
     for (const QString &text : steps) {
-        const calc::train::StepLookup lookup = calc::train::stepNamed(text.toStdString());
+        const calc::train::StepLookup lookup
+            = calc::train::stepNamed(text.toStdString(), options.model);
         if (!lookup.step)
             return QStringLiteral("--step \"%1\": %2; a step is one of\n%3")
                 .arg(text, QString::fromStdString(lookup.refusal), utf16(calc::train::StepForms));
@@ -328,7 +348,7 @@ Refusal refuseRepeated(const QCommandLineParser &parser, const OptionList &list)
 {
     for (const QCommandLineOption *option :
          {&list.output, &list.separator, &list.columns, &list.headerLine, &list.tdsFactor,
-          &list.encoding, &list.threads}) {
+          &list.encoding, &list.threads, &list.model}) {
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 is given twice; give it once").arg(option->names().back());
     }
@@ -345,7 +365,7 @@ Refusal readValues(const QCommandLineParser &parser, const OptionList &list, Opt
     const std::pair<const QCommandLineOption *, Reader> readers[] = {
         {&list.separator, readSeparator},   {&list.columns, readColumns},
         {&list.headerLine, readHeaderLine}, {&list.tdsFactor, readTdsFactor},
-        {&list.encoding, readEncoding},
+        {&list.encoding, readEncoding},     {&list.model, readModel},
     };
     for (const auto &[option, read] : readers) {
         if (parser.isSet(*option)) {

@@ -56,6 +56,10 @@ struct Options
     // The Standard Methods results follow the classic ones: AI, pHs (SM),
     // SI (SM), CCPP and pHeq (SM).
     bool standardMethods = false;
+    // The model of the water that the dose, the train and the temperatures
+    // are worked out in: Standard Methods' free ions, or with the ion
+    // pairs, whose values' headings say "(pairs)".
+    calc::Model model = calc::Model::StandardMethods;
     // The water after a dose: the dose and its readings follow.
     std::optional<DoseOption> dose;
     // A treatment train, its steps in order: the value each step that

@@ -22,6 +22,10 @@ Cell classicText(const RowResults &results, std::size_t, Reading reading)
 
 Cell standardValue(const RowResults &results, std::size_t, Reading reading)
 {
+    if (reading == Reading::SaturationIndexPairs)
+        return {&results.pairsGiven, nullptr, &results.samplePairs.saturationIndex};
+    if (reading == Reading::CcppPairs)
+        return {&results.pairsGiven, nullptr, &results.samplePairs.ccpp};
     return {&results.standardGiven, nullptr, calc::valueIn(results.standard, reading)};
 }
 
@@ -54,14 +58,28 @@ Cell atTemperature(const RowResults &results, std::size_t instance, Reading read
 
 // A column for each reading, its heading the reading's with `which` water
 // it is of, and the help's words for some of them.
+// What a model changes in the readings of a water it worked out: in the
+// ion-pair model, those of its pH (" (pairs)" in their headings).
+struct Tagged
+{
+    calc::Model model;
+    std::initializer_list<Reading> readings;
+
+    bool operator()(Reading reading) const
+    {
+        return model == calc::Model::IonPairs
+               && std::find(readings.begin(), readings.end(), reading) != readings.end();
+    }
+};
+
 std::vector<OutputColumn>
 readingColumns(std::initializer_list<Reading> readings, std::string_view which,
-               Cell (*value)(const RowResults &, std::size_t, Reading),
+               Cell (*value)(const RowResults &, std::size_t, Reading), const Tagged &tagged,
                std::initializer_list<std::pair<Reading, std::string_view>> help = {})
 {
     std::vector<OutputColumn> columns;
     for (const Reading reading : readings) {
-        OutputColumn column{calc::readingHeading(reading, which), value, reading};
+        OutputColumn column{calc::readingHeading(reading, which, tagged(reading)), value, reading};
         for (const auto &[described, words] : help) {
             if (described == reading)
                 column.help = words;
@@ -71,15 +89,82 @@ readingColumns(std::initializer_list<Reading> readings, std::string_view which,
     return columns;
 }
 
-// The readings of a water after a dose, a train or at another
-// temperature, without its temperature.
 // What chloride and sulfate say.
 constexpr std::initializer_list<Reading> IonReadings
     = {Reading::LarsonSkold, Reading::Csmr, Reading::GypsumSaturationIndex};
 
-constexpr std::initializer_list<Reading> AfterReadings
-    = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
-       Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+// The readings of a water after a dose, a train or at another temperature,
+// without its temperature: in the ion-pair model SI and the CCPP are its
+// own, beside SI (SM) of the water it gives.
+std::initializer_list<Reading> afterReadings(calc::Model model)
+{
+    static constexpr std::initializer_list<Reading> Standard
+        = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
+           Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+    static constexpr std::initializer_list<Reading> Pairs = {Reading::Ph,
+                                                             Reading::Tds,
+                                                             Reading::Calcium,
+                                                             Reading::Alkalinity,
+                                                             Reading::Langelier,
+                                                             Reading::Ryznar,
+                                                             Reading::SaturationIndex,
+                                                             Reading::SaturationIndexPairs,
+                                                             Reading::CcppPairs};
+    return model == calc::Model::IonPairs ? Pairs : Standard;
+}
+
+std::initializer_list<Reading> trainReadings(calc::Model model)
+{
+    static constexpr std::initializer_list<Reading> Standard
+        = {Reading::Temperature, Reading::Ph,        Reading::Tds,    Reading::Calcium,
+           Reading::Alkalinity,  Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex,
+           Reading::Ccpp};
+    static constexpr std::initializer_list<Reading> Pairs = {Reading::Temperature,
+                                                             Reading::Ph,
+                                                             Reading::Tds,
+                                                             Reading::Calcium,
+                                                             Reading::Alkalinity,
+                                                             Reading::Langelier,
+                                                             Reading::Ryznar,
+                                                             Reading::SaturationIndex,
+                                                             Reading::SaturationIndexPairs,
+                                                             Reading::CcppPairs};
+    return model == calc::Model::IonPairs ? Pairs : Standard;
+}
+
+std::initializer_list<Reading> temperatureReadings(calc::Model model)
+{
+    static constexpr std::initializer_list<Reading> Standard = {
+        Reading::Ph, Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+    static constexpr std::initializer_list<Reading> Pairs = {Reading::Ph,
+                                                             Reading::Langelier,
+                                                             Reading::Ryznar,
+                                                             Reading::SaturationIndex,
+                                                             Reading::SaturationIndexPairs,
+                                                             Reading::CcppPairs};
+    return model == calc::Model::IonPairs ? Pairs : Standard;
+}
+
+std::initializer_list<Reading> standardMethodsReadings(calc::Model model)
+{
+    static constexpr std::initializer_list<Reading> Standard
+        = {Reading::AggressiveIndex, Reading::SaturationPhSm, Reading::SaturationIndex,
+           Reading::Ccpp, Reading::EquilibriumPhSm};
+    static constexpr std::initializer_list<Reading> Pairs
+        = {Reading::AggressiveIndex, Reading::SaturationPhSm,
+           Reading::SaturationIndex, Reading::Ccpp,
+           Reading::EquilibriumPhSm, Reading::SaturationIndexPairs,
+           Reading::CcppPairs};
+    return model == calc::Model::IonPairs ? Pairs : Standard;
+}
+
+// The readings of a water that the pairs change through its pH.
+constexpr std::initializer_list<Reading> ChangedByPh
+    = {Reading::Ph,          Reading::Langelier,
+       Reading::Ryznar,      Reading::SaturationIndex,
+       Reading::LarsonSkold, Reading::GypsumSaturationIndex};
+
+constexpr std::initializer_list<Reading> GypsumAlone = {Reading::GypsumSaturationIndex};
 
 std::vector<OutputColumn> withFirst(OutputColumn first, std::vector<OutputColumn> rest)
 {
@@ -104,17 +189,34 @@ std::string noParameter(const Options &, std::size_t)
     return {};
 }
 
-// Each group's columns, made once.
+// A value solved in the ion-pair model, its name " (pairs)" before its
+// unit: "Ca(OH)2 (pairs) (mg/L)".
+std::string solvedIn(const Options &options, std::string name)
+{
+    if (options.model != calc::Model::IonPairs)
+        return name;
+    const std::size_t unit = name.find(" (");
+    return unit == std::string::npos ? name + " (pairs)" : name.insert(unit, " (pairs)");
+}
+
+// Each group's columns in a model, made once.
 struct Tables
 {
+    explicit Tables(calc::Model model)
+        : m_model(model)
+    {
+    }
+
+    calc::Model m_model;
+    Tagged none{calc::Model::StandardMethods, {}};
+    Tagged byPh{m_model, ChangedByPh};
+    Tagged gypsum{m_model, GypsumAlone};
     std::vector<OutputColumn> classic
         = readingColumns({Reading::SaturationPh, Reading::EquilibriumPh, Reading::Ryznar,
                           Reading::Langelier, Reading::Puckorius},
-                         {}, classicText);
+                         {}, classicText, none);
     std::vector<OutputColumn> standardMethods = readingColumns(
-        {Reading::AggressiveIndex, Reading::SaturationPhSm, Reading::SaturationIndex, Reading::Ccpp,
-         Reading::EquilibriumPhSm},
-        {}, standardValue,
+        standardMethodsReadings(m_model), {}, standardValue, none,
         {{Reading::AggressiveIndex, "the Aggressive Index (AWWA C400), pH + log10(Ca x Alk)"},
          {Reading::SaturationIndex, "the saturation pH and index as Standard Methods\n"
                                     "2330 B computes them, with activity coefficients and\n"
@@ -124,30 +226,31 @@ struct Tables
                          "before it is at equilibrium, in a closed system"},
          {Reading::EquilibriumPhSm, "the pH the water reaches once it has deposited or\n"
                                     "dissolved its CCPP; not the classic pHeq, which is\n"
-                                    "estimated from the alkalinity alone"}});
+                                    "estimated from the alkalinity alone"},
+         {Reading::CcppPairs, "with --model pairs: the saturation index and the\n"
+                              "CCPP of the ion-pair model"}});
     std::vector<OutputColumn> ions = readingColumns(
-        IonReadings, {}, sampleIons,
+        IonReadings, {}, sampleIons, gypsum,
         {{Reading::LarsonSkold, "the Larson-Skold index of steel, (Cl + 2 SO4) over\n"
                                 "(HCO3 + 2 CO3), in equivalents at the sample's pH"},
          {Reading::Csmr, "the chloride-to-sulfate mass ratio, of galvanic\n"
                          "lead release"},
          {Reading::GypsumSaturationIndex, "the saturation index of gypsum, CaSO4·2H2O"}});
     std::vector<OutputColumn> ionsAfter = readingColumns(
-        IonReadings, " after", after,
+        IonReadings, " after", after, byPh,
         {{Reading::GypsumSaturationIndex, "the same of the water after the dose or the train"}});
-    std::vector<OutputColumn> dose = withFirst(OutputColumn{"Dose {} (mg/L)", doseGiven},
-                                               readingColumns(AfterReadings, " after", after));
+    std::vector<OutputColumn> dose
+        = withFirst(OutputColumn{"Dose {}", doseGiven},
+                    readingColumns(afterReadings(m_model), " after", after, byPh));
     std::vector<OutputColumn> steps
         = {OutputColumn{"Step {}", stepSolved, Reading::Ph,
                         "what a step solves: the dose of a chemical to its\n"
                         "target, or the cycles to a target"}};
     std::vector<OutputColumn> train = readingColumns(
-        {Reading::Temperature, Reading::Ph, Reading::Tds, Reading::Calcium, Reading::Alkalinity,
-         Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp},
-        " after", after, {{Reading::Ccpp, "the water after the last step of the train"}});
-    std::vector<OutputColumn> temperature = readingColumns(
-        {Reading::Ph, Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp},
-        " at {} °C", atTemperature);
+        trainReadings(m_model), " after", after, byPh,
+        {{trainReadings(m_model).end()[-1], "the water after the last step of the train"}});
+    std::vector<OutputColumn> temperature
+        = readingColumns(temperatureReadings(m_model), " at {} °C", atTemperature, byPh);
 
     std::vector<ColumnGroup> groups = {
         ColumnGroup{classic, [](const Options &, bool) -> std::size_t { return 1; }, noParameter},
@@ -161,15 +264,18 @@ struct Tables
             dose,
             [](const Options &options, bool) -> std::size_t { return options.dose.has_value(); },
             [](const Options &options, std::size_t) {
-                return std::string(options.dose->chemical->formula);
+                const calc::dosing::Chemical &chemical = *options.dose->chemical;
+                const std::string name
+                    = std::string(chemical.formula) + " (" + calc::dosing::doseUnit(chemical) + ")";
+                return options.dose->mgPerLitre ? name : solvedIn(options, name);
             },
-            "CHEMICAL"},
+            "CHEMICAL (mg/L)"},
         ColumnGroup{steps,
                     [](const Options &options, bool) { return solvingSteps(options).size(); },
                     [](const Options &options, std::size_t instance) {
                         const std::size_t step = solvingSteps(options)[instance];
                         return std::to_string(step + 1) + ": "
-                               + calc::train::solvedName(options.steps[step]);
+                               + solvedIn(options, calc::train::solvedName(options.steps[step]));
                     },
                     "K: WHAT"},
         ColumnGroup{
@@ -190,10 +296,11 @@ struct Tables
     };
 };
 
-const Tables &tables()
+const Tables &tables(calc::Model model = calc::Model::StandardMethods)
 {
-    static const Tables made;
-    return made;
+    static const Tables standard(calc::Model::StandardMethods);
+    static const Tables pairs(calc::Model::IonPairs);
+    return model == calc::Model::IonPairs ? pairs : standard;
 }
 
 constexpr std::string_view Placeholder = "{}";
@@ -252,7 +359,7 @@ const ColumnGroup &ionGroup()
 std::vector<ActiveColumn> activeColumns(const Options &options, bool ions)
 {
     std::vector<ActiveColumn> active;
-    for (const ColumnGroup &group : columnGroups()) {
+    for (const ColumnGroup &group : tables(options.model).groups) {
         const std::size_t count = group.count(options, ions);
         for (std::size_t instance = 0; instance < count; ++instance) {
             const std::string parameter = group.parameter(options, instance);
@@ -343,13 +450,15 @@ bool isOutputHeading(QStringView text)
     const QStringView trimmed = text.trimmed();
     if (trimmed == utf16(ErrorHeading))
         return true;
-    for (const ColumnGroup &group : columnGroups()) {
-        for (const OutputColumn &column : group.columns) {
-            // A heading with an option's value in it may be a lab's own:
-            // "pH at 25 °C" is a pH measured at that temperature.
-            if (column.heading.find(Placeholder) == std::string_view::npos
-                && trimmed == utf16(column.heading))
-                return true;
+    for (const calc::Model model : {calc::Model::StandardMethods, calc::Model::IonPairs}) {
+        for (const ColumnGroup &group : tables(model).groups) {
+            for (const OutputColumn &column : group.columns) {
+                // A heading with an option's value in it may be a lab's own:
+                // "pH at 25 °C" is a pH measured at that temperature.
+                if (column.heading.find(Placeholder) == std::string_view::npos
+                    && trimmed == utf16(column.heading))
+                    return true;
+            }
         }
     }
     return false;

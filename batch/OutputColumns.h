@@ -48,6 +48,9 @@ struct RowResults
         calc::Readings readings{};
     };
     std::vector<AtTemperature> temperatures;
+    // SI (pairs) and the CCPP (pairs) of the sample, when given.
+    bool pairsGiven = false;
+    calc::PairReadings samplePairs{};
     // What the sample's chloride and sulfate say, when the file has both.
     bool ionsGiven = false;
     calc::IonReadings ions{};

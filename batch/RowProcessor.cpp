@@ -17,6 +17,7 @@
 #include "batch/RowStore.h"
 #include "calc/Classic.h"
 #include "calc/Dosing.h"
+#include "calc/IonPairs.h"
 #include "calc/Water.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
@@ -269,6 +270,7 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     m_results.doseGiven = false;
     m_results.afterGiven = false;
     m_results.ionsGiven = false;
+    m_results.pairsGiven = false;
     for (RowResults::AtTemperature &at : m_results.temperatures)
         at.given = false;
     const std::size_t headerFields = m_layout->headerFields;
@@ -325,8 +327,14 @@ std::string RowProcessor::compute(const Batch &batch, const Record &record, std:
     clearUpperVectors();
     if (const std::string unreadIons = readIons(batch, record, fields); !unreadIons.empty())
         add(unreadIons);
-    if (options.standardMethods)
+    const bool pairs = options.model == calc::Model::IonPairs;
+    if (pairs)
+        m_pairSample = calc::sampleWater(measurements(values), calc::Model::IonPairs);
+    if (options.standardMethods) {
         add(computeStandardMethods(values));
+        if (pairs)
+            computePairs(add);
+    }
     if (ions)
         computeIons(values, add);
     if (options.dose || !options.steps.empty() || !options.temperatures.empty())
@@ -401,6 +409,20 @@ calc::Measurements RowProcessor::measurements(const std::array<double, InputCoun
 }
 
 template <typename AddReason>
+void RowProcessor::computePairs(const AddReason &add)
+{
+    const calc::ionPairs::Readings pairs = m_pairSample.ok()
+                                               ? calc::ionPairs::readingsOf(m_pairSample.water)
+                                               : calc::ionPairs::Readings{m_pairSample.refusal};
+    m_results.samplePairs = {pairs.saturationIndex, pairs.ccpp, pairs.equilibriumPh};
+    m_results.pairsGiven = pairs.ok();
+    // Said already where the Standard Methods reason is the same.
+    if (!pairs.ok() && pairs.refusal != m_results.standard.refusal)
+        add("SI (pairs) and CCPP (pairs): not computed, as "
+            + std::string(calc::refusalWords(pairs.refusal)));
+}
+
+template <typename AddReason>
 void RowProcessor::computeIons(const std::array<double, InputCount> &values, const AddReason &add)
 {
     if (!calc::known(m_ions[0]) || !calc::known(m_ions[1]))
@@ -415,6 +437,12 @@ void RowProcessor::computeIons(const std::array<double, InputCount> &values, con
     }
     m_results.ions = calc::ionReadingsOf(sample.water);
     m_results.ionsGiven = true;
+    // Gypsum's from the free ions of the pairs; the ratios are the ions'
+    // as measured.
+    if (m_layout->options->model == calc::Model::IonPairs)
+        m_results.ions.gypsumSaturationIndex
+            = m_pairSample.ok() ? calc::ionReadingsOf(m_pairSample.water).gypsumSaturationIndex
+                                : calc::ClassicReadings::NoValue;
     if (m_ions[1] == 0)
         add("CSMR and SI gypsum: none, as the water holds no sulfate");
 }
@@ -425,7 +453,9 @@ void RowProcessor::computeTreatment(const std::array<double, InputCount> &values
 {
     namespace dosing = calc::dosing;
     const Options &options = *m_layout->options;
-    const calc::WaterResult sample = calc::sampleWater(measurements(values));
+    const calc::WaterResult sample = options.model == calc::Model::IonPairs
+                                         ? m_pairSample
+                                         : calc::sampleWater(measurements(values));
     if (!sample.ok()) {
         // The Standard Methods reason, unless their columns have given it.
         if (!options.standardMethods || m_results.standard.refusal != sample.refusal)

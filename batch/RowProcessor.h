@@ -71,6 +71,9 @@ private:
     std::string_view computeStandardMethods(const std::array<double, InputCount> &values);
     // The five inputs with the row's chloride and sulfate.
     calc::Measurements measurements(const std::array<double, InputCount> &values) const;
+    // SI (pairs) and CCPP (pairs) of the sample.
+    template <typename AddReason>
+    void computePairs(const AddReason &add);
     // What the sample's chloride and sulfate say, where both are known.
     template <typename AddReason>
     void computeIons(const std::array<double, InputCount> &values, const AddReason &add);
@@ -91,6 +94,8 @@ private:
     // were converted into the window's units is in the store).
     std::array<std::string_view, InputCount> m_fields;
     std::array<double, IonCount> m_ions{};
+    // The sample in the ion-pair model, when the options ask for it.
+    calc::WaterResult m_pairSample;
     // What the row's calculations gave, which the result columns take
     // their values from.
     RowResults m_results;

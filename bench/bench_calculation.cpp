@@ -166,7 +166,7 @@ BENCHMARK(cyclesToTarget);
 // The ion-pair model beside Standard Methods, as a batch row with
 // --model pairs --standard-methods asks for it: the Standard Methods
 // readings and, from the same five numbers, SI (pairs) and CCPP (pairs).
-// The issue's goal is at least half the rate of Standard Methods alone.
+// The goal is at least half the rate of Standard Methods alone.
 void standardMethodsAlone(benchmark::State &state, calc::Measurements m)
 {
     for (auto _ : state) {
@@ -179,17 +179,17 @@ void standardMethodsAlone(benchmark::State &state, calc::Measurements m)
 
 void withPairs(benchmark::State &state, calc::Measurements m, double sulfate)
 {
-    const calc::ionPairs::OtherTotals others{sulfate / (calc::SulfateMolarMass * 1000.0), 0.0};
+    m.sulfate = sulfate;
     for (auto _ : state) {
         benchmark::DoNotOptimize(m);
         benchmark::DoNotOptimize(
             calc::standardMethods::calculate(m.celsius, m.pH, m.tds, m.calcium, m.alkalinity));
-        const calc::WaterResult water = calc::ionPairs::sampleWater(m, others);
-        benchmark::DoNotOptimize(calc::ionPairs::readingsOf(water.water, others));
+        const calc::WaterResult water = calc::sampleWater(m, calc::Model::IonPairs);
+        benchmark::DoNotOptimize(calc::ionPairs::readingsOf(water.water));
     }
     rowsPerSecond(state);
 }
-// The worked example; K05 of the issue, hard with 200 mg/L of sulfate.
+// The worked example; a hard water with 200 mg/L of sulfate.
 constexpr calc::Measurements WorkedExample{25, 7.5, 500, 200, 150};
 constexpr calc::Measurements HardSulfate{25, 7.2, 720, 375, 70};
 BENCHMARK_CAPTURE(standardMethodsAlone, workedExample, WorkedExample);
@@ -202,14 +202,13 @@ BENCHMARK_CAPTURE(withPairs, hardSulfate, HardSulfate, 200.0);
 void pairDoseToSaturation(benchmark::State &state, calc::Measurements m, double sulfate)
 {
     const calc::dosing::Chemical &naoh = calc::dosing::Chemicals[0];
-    const calc::ionPairs::OtherTotals others{sulfate / (calc::SulfateMolarMass * 1000.0), 0.0};
+    m.sulfate = sulfate;
     for (auto _ : state) {
         benchmark::DoNotOptimize(m);
-        const calc::WaterResult water = calc::ionPairs::sampleWater(m, others);
-        const calc::dosing::DoseResult dosed = calc::ionPairs::doseToTarget(
-            water.water, others, naoh, calc::Reading::SaturationIndex, 0.0);
+        const calc::WaterResult water = calc::sampleWater(m, calc::Model::IonPairs);
+        const calc::dosing::DoseResult dosed = calc::dosing::doseToTarget(
+            water.water, naoh, calc::Reading::SaturationIndexPairs, 0.0);
         benchmark::DoNotOptimize(calc::readingsOf(dosed.water));
-        benchmark::DoNotOptimize(calc::ionPairs::readingsOf(dosed.water, others));
     }
     rowsPerSecond(state);
 }

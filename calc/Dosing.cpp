@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/Coefficients.h"
+#include "calc/IonPairs.h"
 #include "calc/Names.h"
 #include "calc/Scan.h"
 #include "runtime/NumberText.h"
@@ -34,16 +35,15 @@ const std::array<double, ScanDoses> &scanDoses()
 }
 
 // A dose in mg/L as messages write it: whole from 100 mg/L, else to three
-// significant digits, in the chemical's unit.
-std::string doseText(double dose, const Chemical *chemical)
+// significant digits.
+std::string doseText(double dose)
 {
     double rounded = std::round(dose);
     if (dose > 0 && dose < 100) {
         const double scale = std::pow(10.0, 2 - std::floor(std::log10(dose)));
         rounded = std::round(dose * scale) / scale;
     }
-    return runtime::Str(rounded).toStdString() + " "
-           + (chemical ? doseUnit(*chemical) : std::string("mg/L"));
+    return runtime::Str(rounded).toStdString() + " mg/L";
 }
 
 DoseResult withStatus(Status status, const Chemical &chemical)
@@ -232,6 +232,10 @@ double reading(const Water &water, Reading quantity)
         return standard(sm::Extent::SaturationIndex).saturationIndex;
     case Reading::Ccpp:
         return standard(sm::Extent::All).ccpp;
+    case Reading::SaturationIndexPairs:
+        return ionPairs::readingsOf(water, sm::Extent::SaturationIndex).saturationIndex;
+    case Reading::CcppPairs:
+        return ionPairs::readingsOf(water).ccpp;
     default:
         return valueOf(readingsOf(water), quantity);
     }
@@ -268,7 +272,10 @@ DoseResult doseToTarget(const Water &sample, const Chemical &chemical, Reading q
 
 std::string reasonText(const DoseResult &result)
 {
-    const std::string formula(result.chemical ? result.chemical->formula : std::string_view());
+    // "NaOCl as Cl2": the doses after it are of what it is written as.
+    std::string formula(result.chemical ? result.chemical->formula : std::string_view());
+    if (result.chemical && !result.chemical->dosedAs.empty())
+        formula += " as " + std::string(result.chemical->dosedAs);
     switch (result.status) {
     case Status::Done:
         return {};
@@ -278,7 +285,7 @@ std::string reasonText(const DoseResult &result)
                    + " is not a number";
         return "a dose of " + formula + " is a number of mg/L, 0 or more";
     case Status::Refused:
-        return "after " + doseText(result.dose, result.chemical) + " of " + formula + ", "
+        return "after " + doseText(result.dose) + " of " + formula + ", "
                + std::string(refusalWords(result.refusal));
     case Status::Unreachable:
         break;
@@ -290,14 +297,13 @@ std::string reasonText(const DoseResult &result)
     const double closest = result.closestReading;
     if (closest != closest)
         return phrase + " has no value for this water at any dose of " + formula + " up to "
-               + doseText(result.endDose == result.endDose ? result.endDose : MaxDose,
-                          result.chemical);
+               + doseText(result.endDose == result.endDose ? result.endDose : MaxDose);
 
     // The scan never passes the target: the closest is on its side.
     const bool above = closest > result.target;
     std::string closestText
         = (above ? "at the least " : "at most ") + readingText(quantity, closest, result.target);
-    closestText += " at " + doseText(result.closestDose, result.chemical);
+    closestText += " at " + doseText(result.closestDose);
     // Closest with no dose, though the scan went on past its first dose:
     // every dose moves the reading away.
     if (result.closestDose == 0 && !(result.endDose <= FirstDose))
@@ -306,10 +312,10 @@ std::string reasonText(const DoseResult &result)
                + " the target of " + target + ": no dose brings it closer";
     if (result.endDose == result.endDose)
         return "no dose of " + formula + " brings " + phrase + " to " + target + ": at "
-               + doseText(result.endDose, result.chemical) + ", "
-               + std::string(refusalWords(result.refusal)) + "; " + closestText;
-    return "no dose of " + formula + " up to " + doseText(MaxDose, result.chemical) + " brings "
-           + phrase + " to " + target + ": " + closestText;
+               + doseText(result.endDose) + ", " + std::string(refusalWords(result.refusal)) + "; "
+               + closestText;
+    return "no dose of " + formula + " up to " + doseText(MaxDose) + " brings " + phrase + " to "
+           + target + ": " + closestText;
 }
 
 } // namespace calc::dosing

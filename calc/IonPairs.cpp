@@ -468,11 +468,12 @@ Equilibrium calciteEquilibrium(const Conditions &k, const Totals &totals, const 
 
 // --- The model on calc's water.
 
-Totals totalsOf(const Contents &contents, const OtherTotals &others)
+Totals totalsOf(const Contents &contents)
 {
     return {contents.calcium / coefficient(SmCoefficient::CalciumMgPerMole),
             contents.alkalinity / coefficient(SmCoefficient::AlkalinityMgPerEquivalent),
-            contents.carbonate, others.sulfate, others.chlorine};
+            contents.carbonate, known(contents.sulfate) ? contents.sulfate : 0.0,
+            contents.chlorine};
 }
 
 Conditions conditionsOf(const Water &water, Pairs pairs)
@@ -490,19 +491,18 @@ WaterResult refused(Refusal refusal)
 }
 
 // A closed water's pH solved at conditions, from a guess.
-WaterResult solved(double celsius, const Contents &contents, const OtherTotals &others,
-                   const sm::Conditions &conditions, double guess)
+WaterResult solved(double celsius, const Contents &contents, const sm::Conditions &conditions,
+                   double guess)
 {
-    const Species s
-        = closedSpecies(conditionsAt(conditions, celsius), totalsOf(contents, others), guess);
+    const Species s = closedSpecies(conditionsAt(conditions, celsius), totalsOf(contents), guess);
     if (!(s.pH >= sm::MinPh))
         return refused(Refusal::BelowEndPoint);
-    return {{celsius, s.pH, contents, conditions}};
+    return {{celsius, s.pH, contents, conditions, Model::IonPairs}};
 }
 
 } // namespace
 
-WaterResult sampleWater(const Measurements &sample, const OtherTotals &others)
+WaterResult sampleWater(const Measurements &sample)
 {
     // The sample's limits are the Standard Methods ones.
     Refusal refusal = sm::rangeRefusal(sample.celsius, sample.tds);
@@ -520,16 +520,27 @@ WaterResult sampleWater(const Measurements &sample, const OtherTotals &others)
         return refused(Refusal::Ph);
     if (!(sample.pH >= sm::MinPh))
         return refused(Refusal::BelowEndPoint);
+    // Not measured is allowed; measured is 0 or more.
+    auto refusedIon = [](double mgPerLitre) {
+        return known(mgPerLitre) && !(mgPerLitre >= 0 && std::isfinite(mgPerLitre));
+    };
+    if (refusedIon(sample.chloride))
+        return refused(Refusal::Chloride);
+    if (refusedIon(sample.sulfate))
+        return refused(Refusal::Sulfate);
     Contents contents{sample.tds, sample.calcium, sample.alkalinity, 0.0};
-    const std::optional<Species> s = sampleSpecies(conditionsAt(conditions, sample.celsius),
-                                                   sample.pH, totalsOf(contents, others));
+    contents.chloride
+        = sample.chloride / (coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0);
+    contents.sulfate = sample.sulfate / (coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0);
+    const std::optional<Species> s
+        = sampleSpecies(conditionsAt(conditions, sample.celsius), sample.pH, totalsOf(contents));
     if (!s)
         return refused(Refusal::Bicarbonate);
     contents.carbonate = carbonateTotal(*s);
-    return {{sample.celsius, sample.pH, contents, conditions}};
+    return {{sample.celsius, sample.pH, contents, conditions, Model::IonPairs}};
 }
 
-WaterResult withContents(const Water &water, const Contents &contents, const OtherTotals &others)
+WaterResult withContents(const Water &water, const Contents &contents)
 {
     Refusal refusal = sm::rangeRefusal(water.celsius, contents.tds);
     if (!(contents.calcium > 0 && std::isfinite(contents.calcium)))
@@ -544,71 +555,40 @@ WaterResult withContents(const Water &water, const Contents &contents, const Oth
         = contents.tds == water.contents.tds
               ? water.conditions
               : sm::conditionsAt(water.conditions.constants, contents.tds);
-    return solved(water.celsius, contents, others, conditions, water.pH);
+    return solved(water.celsius, contents, conditions, water.pH);
 }
 
-WaterResult atTemperature(const Water &water, double celsius, const OtherTotals &others)
+WaterResult solvedAt(const Water &water, const Contents &contents, double guess)
+{
+    return solved(water.celsius, contents, water.conditions, guess);
+}
+
+WaterResult atTemperature(const Water &water, double celsius)
 {
     if (celsius == water.celsius)
         return {water};
     const Refusal refusal = sm::rangeRefusal(celsius, water.contents.tds);
     if (refusal != Refusal::None)
         return refused(refusal);
-    return solved(celsius, water.contents, others,
+    return solved(celsius, water.contents,
                   sm::conditionsAt(sm::constantsAt(celsius), water.contents.tds), water.pH);
 }
 
-WaterResult inAir(const Water &water, double microatmospheres, const OtherTotals &others)
+WaterResult inAir(const Water &water, double microatmospheres)
 {
     if (!(microatmospheres > 0 && std::isfinite(microatmospheres)))
         return refused(Refusal::Bicarbonate);
     // The neutral species' activity coefficient is 1.
     const double co2 = henryConstant(water.celsius) * microatmospheres * 1e-6;
-    const Species s
-        = openSpecies(conditionsOf(water), totalsOf(water.contents, others), co2, water.pH);
+    const Species s = openSpecies(conditionsOf(water), totalsOf(water.contents), co2, water.pH);
     if (!(s.pH >= sm::MinPh))
         return refused(Refusal::BelowEndPoint);
     Contents contents = water.contents;
     contents.carbonate = carbonateTotal(s);
-    return {{water.celsius, s.pH, contents, water.conditions}};
+    return {{water.celsius, s.pH, contents, water.conditions, Model::IonPairs}};
 }
 
-OtherTotals dosedOthers(const OtherTotals &others, const dosing::Chemical &chemical,
-                        double mgPerLitre)
-{
-    // Until calc/Dosing's table carries what a chemical adds of sulfate.
-    OtherTotals after = others;
-    if (chemical.formula == "H2SO4")
-        after.sulfate += mgPerLitre / (chemical.gramsPerMole * 1000.0);
-    return after;
-}
-
-dosing::DoseResult afterDose(const Water &sample, const OtherTotals &others,
-                             const dosing::Chemical &chemical, double mgPerLitre)
-{
-    using Status = dosing::DoseResult::Status;
-    dosing::DoseResult result;
-    result.chemical = &chemical;
-    if (!(mgPerLitre >= 0 && std::isfinite(mgPerLitre))) {
-        result.status = Status::NotANumber;
-        return result;
-    }
-    result.dose = mgPerLitre;
-    if (mgPerLitre == 0) {
-        result.water = sample;
-        return result;
-    }
-    const WaterResult water
-        = withContents(sample, dosing::dosed(sample.contents, chemical, mgPerLitre),
-                       dosedOthers(others, chemical, mgPerLitre));
-    result.water = water.water;
-    result.refusal = water.refusal;
-    if (!water.ok())
-        result.status = Status::Refused;
-    return result;
-}
-
-Readings readingsOf(const Water &water, const OtherTotals &others, sm::Extent extent)
+Readings readingsOf(const Water &water, sm::Extent extent)
 {
     Readings readings;
     if (!(water.pH >= sm::MinPh)) {
@@ -616,7 +596,7 @@ Readings readingsOf(const Water &water, const OtherTotals &others, sm::Extent ex
         return readings;
     }
     const Conditions k = conditionsOf(water);
-    const Totals totals = totalsOf(water.contents, others);
+    const Totals totals = totalsOf(water.contents);
     const Species s = speciesAt(k, water.pH, totals);
     readings.saturationIndex = saturationIndex(k, s);
     readings.gypsumSaturationIndex = gypsumSaturationIndex(k, s);
@@ -636,106 +616,6 @@ Readings readingsOf(const Water &water, const OtherTotals &others, sm::Extent ex
         return none;
     }
     return readings;
-}
-
-double reading(const Water &water, const OtherTotals &others, Reading quantity)
-{
-    using Q = Reading;
-    switch (quantity) {
-    case Q::Ph:
-        return water.pH;
-    case Q::Langelier:
-        return classicReadings(water.measurements()).langelier;
-    case Q::SaturationIndex:
-        return readingsOf(water, others, sm::Extent::SaturationIndex).saturationIndex;
-    case Q::Ccpp:
-        return readingsOf(water, others).ccpp;
-    default:
-        return Readings::NoValue;
-    }
-}
-
-namespace {
-
-// calc/Dosing's scan: 0, then ScanDoses doses evenly in logarithm from
-// FirstDose to MaxDose.
-const std::array<double, dosing::ScanDoses> &scanDoses()
-{
-    using namespace dosing;
-    static const std::array<double, ScanDoses> doses = [] {
-        std::array<double, ScanDoses> values{};
-        for (int i = 0; i < ScanDoses; ++i)
-            values[static_cast<std::size_t>(i)]
-                = FirstDose * std::pow(MaxDose / FirstDose, double(i) / (ScanDoses - 1));
-        values.back() = MaxDose;
-        return values;
-    }();
-    return doses;
-}
-
-} // namespace
-
-dosing::DoseResult doseToTarget(const Water &sample, const OtherTotals &others,
-                                const dosing::Chemical &chemical, Reading quantity, double target)
-{
-    using Status = dosing::DoseResult::Status;
-    dosing::DoseResult result;
-    result.chemical = &chemical;
-    result.quantity = quantity;
-    result.target = target;
-    if (!std::isfinite(target)) {
-        result.status = Status::NotANumber;
-        return result;
-    }
-    const auto at = [&](double dose, const Water &near) {
-        ScanPoint point{dose,
-                        withContents(near, dosing::dosed(sample.contents, chemical, dose),
-                                     dosedOthers(others, chemical, dose)),
-                        Readings::NoValue};
-        if (point.water.ok())
-            point.reading
-                = reading(point.water.water, dosedOthers(others, chemical, dose), quantity);
-        return point;
-    };
-    const auto excess = [target](const ScanPoint &p) { return p.reading - target; };
-    // As calc/Dosing's search: halved until narrower than DoseTolerance of
-    // the dose, then read off the line between the ends.
-    const auto crossing = [&](ScanPoint a, ScanPoint b) {
-        while (b.value - a.value > dosing::DoseTolerance * b.value) {
-            const ScanPoint middle = at(0.5 * (a.value + b.value), a.water.water);
-            const double e = excess(middle);
-            if (e == 0)
-                return middle;
-            if (e == e && (e > 0) == (excess(a) > 0))
-                a = middle;
-            else
-                b = middle;
-        }
-        const double ea = excess(a);
-        const double eb = excess(b);
-        double dose = a.value;
-        if (eb == eb)
-            dose = std::clamp(a.value + (b.value - a.value) * ea / (ea - eb), a.value, b.value);
-        const ScanPoint end = at(dose, a.water.water);
-        return end.water.ok() ? end : a;
-    };
-    const ScanPoint start{0.0, {sample}, reading(sample, others, quantity)};
-    result.startReading = start.reading;
-    const ScanResult scan = scanToTarget(
-        start, scanDoses(), target,
-        [&](double dose, const ScanPoint &previous) { return at(dose, previous.water.water); },
-        crossing);
-    result.closestReading = scan.closestReading;
-    result.closestDose = scan.closestValue;
-    result.endDose = scan.endValue;
-    result.refusal = scan.refusal;
-    if (!scan.reached()) {
-        result.status = Status::Unreachable;
-        return result;
-    }
-    result.dose = scan.found.value;
-    result.water = scan.found.water.water;
-    return result;
 }
 
 } // namespace calc::ionPairs

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "calc/Dosing.h"
 #include "calc/StandardMethods.h"
 #include "calc/Water.h"
 
@@ -13,10 +12,6 @@
 // hard water's pH after a dose, at another temperature, its saturation
 // index and its CCPP come out as PHREEQC gives them. Values in, values out.
 namespace calc {
-
-// The model a calculation uses: Standard Methods' free ions, the default
-// and today's, or the ion pairs.
-enum class Model : unsigned char { StandardMethods, IonPairs };
 
 namespace ionPairs {
 
@@ -133,37 +128,22 @@ struct Equilibrium
 Equilibrium calciteEquilibrium(const Conditions &conditions, const Totals &totals,
                                const Species &start);
 
-// The model on calc's water: the totals beyond calc::Contents that it
-// reads, in mol/L, until Contents carries them.
-struct OtherTotals
-{
-    double sulfate = 0;  // 0 where it is not known
-    double chlorine = 0; // free chlorine
-};
-Totals totalsOf(const Contents &contents, const OtherTotals &others = {});
+// The model on calc's water: its totals, sulfate 0 where not known.
+Totals totalsOf(const Contents &contents);
 Conditions conditionsOf(const Water &water, Pairs pairs = {});
 
-// The functions of calc/Water.h with the pairs: a water is the same value,
-// its C_T and pH those of this model. Refused where the Standard Methods
-// ones are, but that a sample's bicarbonate is the pairs' (Bicarbonate
-// where its alkalinity leaves none at its pH).
-WaterResult sampleWater(const Measurements &sample, const OtherTotals &others = {});
-WaterResult withContents(const Water &water, const Contents &contents,
-                         const OtherTotals &others = {});
-WaterResult atTemperature(const Water &water, double celsius, const OtherTotals &others = {});
-WaterResult inAir(const Water &water, double microatmospheres = AirCo2,
-                  const OtherTotals &others = {});
-
-// What a dose adds beyond Contents: sulfuric acid its sulfate.
-OtherTotals dosedOthers(const OtherTotals &others, const dosing::Chemical &chemical,
-                        double mgPerLitre);
-// calc/Dosing's afterDose() and doseToTarget() with the pairs: the sample's
-// other totals are those before the dose (dosedOthers() gives those after).
-// A target SI or CCPP is the pair model's.
-dosing::DoseResult afterDose(const Water &sample, const OtherTotals &others,
-                             const dosing::Chemical &chemical, double mgPerLitre);
-dosing::DoseResult doseToTarget(const Water &sample, const OtherTotals &others,
-                                const dosing::Chemical &chemical, Reading quantity, double target);
+// The functions of calc/Water.h with the pairs, which those call for a
+// water of Model::IonPairs: a water is the same value, its C_T and pH
+// those of this model, its model IonPairs. Refused where the Standard
+// Methods ones are, but that a sample's bicarbonate is the pairs'
+// (Bicarbonate where its alkalinity leaves none at its pH).
+WaterResult sampleWater(const Measurements &sample);
+WaterResult withContents(const Water &water, const Contents &contents);
+WaterResult atTemperature(const Water &water, double celsius);
+WaterResult inAir(const Water &water, double microatmospheres = AirCo2);
+// A closed water at the temperature and conditions `water` has, of other
+// contents, its pH solved from `guess`.
+WaterResult solvedAt(const Water &water, const Contents &contents, double guess);
 
 // The readings of the model, or the reason there are none: the values NaN.
 struct Readings
@@ -178,11 +158,8 @@ struct Readings
 
     bool ok() const { return refusal == standardMethods::Refusal::None; }
 };
-Readings readingsOf(const Water &water, const OtherTotals &others = {},
+Readings readingsOf(const Water &water,
                     standardMethods::Extent extent = standardMethods::Extent::All);
-// A reading a dose can be aimed at, with the pairs: the pH, the classic
-// Langelier index, SI (pairs) or CCPP (pairs).
-double reading(const Water &water, const OtherTotals &others, Reading quantity);
 
 } // namespace ionPairs
 } // namespace calc

@@ -91,7 +91,4 @@ constexpr double coefficient(PairCoefficient id)
     return PairCoefficients[static_cast<std::size_t>(id)].value;
 }
 
-// Sulfate's molar mass, g/mol: mg/L of SO4 to mol/L.
-inline constexpr double SulfateMolarMass = 96.0626;
-
 } // namespace calc

@@ -34,21 +34,29 @@ int targetIndex(Reading reading)
     return -1;
 }
 
-std::optional<Reading> targetNamed(std::string_view name)
+std::optional<Reading> targetNamed(std::string_view name, Model model)
 {
+    constexpr std::array PairTargets
+        = {Reading::Ph,        Reading::Langelier,       Reading::SaturationIndexPairs,
+           Reading::CcppPairs, Reading::SaturationIndex, Reading::Ccpp};
     const std::string wanted = comparableName(name);
-    for (const Reading reading : TargetReadings) {
-        if (amongNames(wanted, entryOf(reading).targetNames))
-            return reading;
-    }
-    return std::nullopt;
+    auto find = [&wanted](const auto &targets) -> std::optional<Reading> {
+        for (const Reading reading : targets) {
+            if (amongNames(wanted, entryOf(reading).targetNames))
+                return reading;
+        }
+        return std::nullopt;
+    };
+    return model == Model::IonPairs ? find(PairTargets) : find(TargetReadings);
 }
 
-std::string readingHeading(Reading reading, std::string_view which)
+std::string readingHeading(Reading reading, std::string_view which, bool pairs)
 {
     const ReadingEntry &entry = entryOf(reading);
     std::string text(entry.heading);
     text += which;
+    if (pairs || entry.pairsOnly)
+        text += " (pairs)";
     if (!entry.headingUnit.empty())
         text += " (" + std::string(entry.headingUnit) + ")";
     return text;
@@ -115,6 +123,10 @@ const double *valueIn(const Readings &readings, Reading reading)
     case Reading::Csmr:
     case Reading::GypsumSaturationIndex:
         return valueIn(readings.ions, reading);
+    case Reading::SaturationIndexPairs:
+        return &readings.pairs.saturationIndex;
+    case Reading::CcppPairs:
+        return &readings.pairs.ccpp;
     default:
         return valueIn(readings.standard, reading);
     }

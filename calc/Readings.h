@@ -36,6 +36,8 @@ enum class Reading : unsigned char {
     LarsonSkold,
     Csmr,
     GypsumSaturationIndex,
+    SaturationIndexPairs,
+    CcppPairs,
 };
 
 struct ReadingEntry
@@ -60,6 +62,8 @@ struct ReadingEntry
     std::array<std::string_view, 3> targetNames = {};
     std::string_view messageUnit = {};
     bool signedValue = false;
+    // A reading of the ion-pair model alone, which its headings say.
+    bool pairsOnly = false;
 };
 
 inline constexpr std::string_view AsCaCO3 = "mg/L as CaCO3";
@@ -82,14 +86,18 @@ inline constexpr std::array ReadingTable = {
     ReadingEntry{Reading::AggressiveIndex, "AI",        {},           "AI",               {},      2, bands::Index::AggressiveIndex},
     ReadingEntry{Reading::SaturationPhSm,  "pHs (SM)",  {},           "pHs (SM)",         {},      2, {}},
     ReadingEntry{Reading::SaturationIndex, "SI (SM)",   {},           "SI (SM)",          {},      2, bands::Index::SaturationIndex,
-                 "SI (SM)", {"SI", "SI (SM)"}, {}, true},
+                 "SI (SM)", {"SI (SM)", "SI"}, {}, true},
     ReadingEntry{Reading::Ccpp,            "CCPP",      HeadingCaCO3, "CCPP",             AsCaCO3, 1, bands::Index::Ccpp,
-                 "the CCPP", {"CCPP"}, " mg/L", true},
+                 "the CCPP", {"CCPP (SM)", "CCPP"}, " mg/L", true},
     ReadingEntry{Reading::EquilibriumPhSm, "pHeq (SM)", {},           "pHeq (SM)",        {},      2, {}},
     ReadingEntry{Reading::LarsonSkold,     "Larson-Skold", {},        "Larson-Skold",     {},      2, bands::Index::LarsonSkold},
     // Its graded table is read by the alkalinity too: bands::csmrIndex().
     ReadingEntry{Reading::Csmr,            "CSMR",      {},           "CSMR",             {},      2, bands::Index::Csmr},
     ReadingEntry{Reading::GypsumSaturationIndex, "SI gypsum", {},     "SI gypsum",        {},      2, bands::Index::GypsumSaturationIndex},
+    ReadingEntry{Reading::SaturationIndexPairs, "SI",   {},           "SI (pairs)",       {},      2, bands::Index::SaturationIndex,
+                 "SI (pairs)", {"SI (pairs)", "SI"}, {}, true, true},
+    ReadingEntry{Reading::CcppPairs,       "CCPP",      HeadingCaCO3, "CCPP (pairs)",     AsCaCO3, 1, bands::Index::Ccpp,
+                 "the CCPP (pairs)", {"CCPP (pairs)", "CCPP"}, " mg/L", true, true},
 };
 // clang-format on
 
@@ -101,12 +109,17 @@ inline constexpr std::array TargetReadings
     = {Reading::Ph, Reading::Langelier, Reading::SaturationIndex, Reading::Ccpp};
 // A target's place in that list, or -1 for a reading that is not one.
 int targetIndex(Reading reading);
-// The target a name means, without regard to case: "LSI", "SI (SM)".
-std::optional<Reading> targetNamed(std::string_view name);
+// The target a name means, without regard to case: "LSI", "SI (SM)". In
+// the ion-pair model a bare SI or CCPP is the model's own, "SI (SM)" and
+// "CCPP (SM)" still Standard Methods'; the Standard Methods model has no
+// pair readings to aim at.
+std::optional<Reading> targetNamed(std::string_view name, Model model = Model::StandardMethods);
 
 // A heading of corvane-batch: the reading's, then `which` water (" after",
-// " at 60 °C"; empty for the sample), then its unit in brackets.
-std::string readingHeading(Reading reading, std::string_view which = {});
+// " at 60 °C"; empty for the sample), then " (pairs)" for a value of the
+// ion-pair model (`pairs`, or a reading of that model alone), then its
+// unit in brackets: "CCPP after (pairs) (mg/L CaCO3)".
+std::string readingHeading(Reading reading, std::string_view which = {}, bool pairs = false);
 
 // A reading's value among a water's readings: the classic results as
 // numbers, NaN where there is none.

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "calc/Coefficients.h"
+#include "calc/IonPairs.h"
 #include "calc/Scan.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
@@ -22,7 +23,7 @@ using standardMethods::Refusal;
 
 // Contents at a temperature, their pH not yet solved: the limits a water
 // must keep, and the conditions its pH is solved in.
-WaterResult unsolved(double celsius, const Contents &contents)
+WaterResult unsolved(double celsius, const Contents &contents, Model model)
 {
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(celsius, contents.tds);
@@ -34,6 +35,7 @@ WaterResult unsolved(double celsius, const Contents &contents)
         return result;
     result.water.celsius = celsius;
     result.water.contents = contents;
+    result.water.model = model;
     result.water.conditions
         = standardMethods::conditionsAt(standardMethods::constantsAt(celsius), contents.tds);
     return result;
@@ -67,10 +69,13 @@ WaterResult blend(const Water &first, const Water &second, double secondShare)
         mixed(first.celsius, second.celsius),
         {mixed(a.tds, b.tds), mixed(a.calcium, b.calcium), mixed(a.alkalinity, b.alkalinity),
          mixed(a.carbonate, b.carbonate), mixedKnown(a.chloride, b.chloride),
-         mixedKnown(a.sulfate, b.sulfate), mixed(a.chlorine, b.chlorine)});
+         mixedKnown(a.sulfate, b.sulfate), mixed(a.chlorine, b.chlorine)},
+        first.model);
     if (!result.ok())
         return result;
     Water &water = result.water;
+    if (water.model == Model::IonPairs)
+        return ionPairs::solvedAt(water, water.contents, mixed(first.pH, second.pH));
     const Contents &c = water.contents;
     water.pH = balancePh(water.conditions,
                          c.alkalinity / coefficient(SmCoefficient::AlkalinityMgPerEquivalent),
@@ -86,7 +91,8 @@ WaterResult concentrated(const Water &water, double cycles, double microatmosphe
     WaterResult result
         = unsolved(water.celsius,
                    {c.tds * cycles, c.calcium * cycles, c.alkalinity * cycles, c.carbonate * cycles,
-                    c.chloride * cycles, c.sulfate * cycles, c.chlorine * cycles});
+                    c.chloride * cycles, c.sulfate * cycles, c.chlorine * cycles},
+                   water.model);
     if (!result.ok())
         return result;
     result.water.pH = water.pH;
@@ -218,18 +224,18 @@ std::pair<std::string, std::string_view> firstWord(std::string_view text)
 }
 
 // "QUANTITY=VALUE", as --target reads it.
-bool readTarget(std::string_view text, Step &step)
+bool readTarget(std::string_view text, Step &step, Model model)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;
-    step.quantity = targetNamed(trimmed(text.substr(0, equals)));
+    step.quantity = targetNamed(trimmed(text.substr(0, equals)), model);
     const std::optional<double> value = numberIn(text.substr(equals + 1));
     step.target = value.value_or(0.0);
     return step.quantity && value;
 }
 
-std::string doseStep(std::string_view rest, Step &step)
+std::string doseStep(std::string_view rest, Step &step, Model model)
 {
     step.kind = Step::Kind::Dose;
     const std::size_t to = rest.find(" to ");
@@ -241,7 +247,7 @@ std::string doseStep(std::string_view rest, Step &step)
         return lookup.refusal;
     step.chemical = lookup.chemical;
     if (to != std::string_view::npos) {
-        if (!readTarget(rest.substr(to + 4), step))
+        if (!readTarget(rest.substr(to + 4), step, model))
             return "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or CCPP";
         return {};
     }
@@ -289,14 +295,14 @@ std::string blendStep(std::string_view rest, Step &step)
 
 } // namespace
 
-StepLookup stepNamed(std::string_view text)
+StepLookup stepNamed(std::string_view text, Model model)
 {
     StepLookup lookup;
     Step step;
     const auto [word, rest] = firstWord(text);
     std::string refusal;
     if (word == "dose") {
-        refusal = doseStep(rest, step);
+        refusal = doseStep(rest, step, model);
     } else if (word == "blend") {
         refusal = blendStep(rest, step);
     } else if (word == "air") {
@@ -315,7 +321,7 @@ StepLookup stepNamed(std::string_view text)
         step.kind = Step::Kind::Cycles;
         const auto [to, target] = firstWord(rest);
         if (to == "to") {
-            if (!readTarget(target, step))
+            if (!readTarget(target, step, model))
                 refusal = "a target is QUANTITY=VALUE, the quantity pH, Langelier (or LSI), SI or "
                           "CCPP";
         } else {
@@ -365,7 +371,8 @@ StepResult apply(const Water &water, const Step &step)
         return result;
     }
     case Step::Kind::Blend: {
-        const WaterResult second = sampleWater(step.second);
+        // The second water in the first's model.
+        const WaterResult second = sampleWater(step.second, water.model);
         if (!second.ok()) {
             result.water.refusal = second.refusal;
             result.reason = "the water blended in: " + std::string(refusalWords(second.refusal));

@@ -19,7 +19,7 @@ namespace calc::train {
 // sulfate and free chlorine are the volume-weighted sums, and the pH is
 // solved at the blend's temperature and ionic strength. A chloride or
 // sulfate one of the two does not know is unknown in the blend, unless
-// none of that water is in it.
+// none of that water is in it. The blend is of the first water's model.
 WaterResult blend(const Water &first, const Water &second, double secondShare);
 
 // Cycles of concentration in a cooling tower, from 1 to MaxCycles: the
@@ -113,7 +113,8 @@ struct StepLookup
     std::optional<Step> step;
     std::string refusal;
 };
-StepLookup stepNamed(std::string_view text);
+// A target SI or CCPP is the model's own (targetNamed()).
+StepLookup stepNamed(std::string_view text, Model model = Model::StandardMethods);
 // The forms above, for a message: one a line, each indented by two blanks.
 extern const std::string_view StepForms;
 

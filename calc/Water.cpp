@@ -8,6 +8,7 @@
 #include "calc/Coefficients.h"
 #include "calc/Corrosion.h"
 #include "calc/Formulas.h"
+#include "calc/IonPairs.h"
 #include "calc/MonotoneRoot.h"
 #include "runtime/NaturalLog.h"
 #include "runtime/NumberText.h"
@@ -188,6 +189,8 @@ Measurements Water::measurements() const
 
 WaterResult inAir(const Water &water, double microatmospheres)
 {
+    if (water.model == Model::IonPairs)
+        return ionPairs::inAir(water, microatmospheres);
     WaterResult result;
     if (!(microatmospheres > 0 && std::isfinite(microatmospheres))) {
         result.refusal = Refusal::Bicarbonate;
@@ -210,8 +213,10 @@ WaterResult inAir(const Water &water, double microatmospheres)
     return result;
 }
 
-WaterResult sampleWater(const Measurements &sample)
+WaterResult sampleWater(const Measurements &sample, Model model)
 {
+    if (model == Model::IonPairs)
+        return ionPairs::sampleWater(sample);
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(sample.celsius, sample.tds);
     // Not measured is allowed; measured is 0 or more.
@@ -273,6 +278,8 @@ WaterResult solved(double celsius, const Contents &contents, const Conditions &c
 
 WaterResult withContents(const Water &water, const Contents &contents)
 {
+    if (water.model == Model::IonPairs)
+        return ionPairs::withContents(water, contents);
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(water.celsius, contents.tds);
     if (!(contents.calcium > 0 && std::isfinite(contents.calcium)))
@@ -292,6 +299,8 @@ WaterResult withContents(const Water &water, const Contents &contents)
 
 WaterResult atTemperature(const Water &water, double celsius)
 {
+    if (water.model == Model::IonPairs)
+        return ionPairs::atTemperature(water, celsius);
     if (celsius == water.celsius)
         return {water};
     WaterResult result;
@@ -307,9 +316,14 @@ WaterResult atTemperature(const Water &water, double celsius)
 Readings readingsOf(const Water &water)
 {
     const Measurements m = water.measurements();
-    return {m, classicReadings(m),
-            standardMethods::calculate(water.conditions, m.pH, m.calcium, m.alkalinity),
-            ionReadingsOf(water)};
+    Readings readings{m, classicReadings(m),
+                      standardMethods::calculate(water.conditions, m.pH, m.calcium, m.alkalinity),
+                      ionReadingsOf(water)};
+    if (water.model == Model::IonPairs) {
+        const ionPairs::Readings pairs = ionPairs::readingsOf(water);
+        readings.pairs = {pairs.saturationIndex, pairs.ccpp, pairs.equilibriumPh};
+    }
+    return readings;
 }
 
 IonReadings ionReadingsOf(const Water &water)
@@ -320,8 +334,19 @@ IonReadings ionReadingsOf(const Water &water)
         return ions;
     ions.larsonSkold = read->larsonSkold;
     ions.csmr = read->csmr.value_or(ClassicReadings::NoValue);
-    if (std::isfinite(read->gypsumSaturationIndex))
-        ions.gypsumSaturationIndex = read->gypsumSaturationIndex;
+    double gypsum = read->gypsumSaturationIndex;
+    if (water.model == Model::IonPairs) {
+        // Of the free ions of the pairs: the bicarbonate and carbonate
+        // that calcium does not hold.
+        const ionPairs::Conditions k = ionPairs::conditionsOf(water);
+        const ionPairs::Species s
+            = ionPairs::speciesAt(k, water.pH, ionPairs::totalsOf(water.contents));
+        ions.larsonSkold = (water.contents.chloride + 2.0 * water.contents.sulfate)
+                           / (s.bicarbonate + 2.0 * s.carbonate);
+        gypsum = ionPairs::gypsumSaturationIndex(k, s);
+    }
+    if (std::isfinite(gypsum))
+        ions.gypsumSaturationIndex = gypsum;
     return ions;
 }
 

@@ -7,10 +7,12 @@
 #include "calc/StandardMethods.h"
 
 // A water as a closed carbonate system: what it holds (dissolved solids,
-// calcium, alkalinity and total carbonate) fixes its pH at any temperature,
-// so that the same water can be followed through a dose of a chemical or to
-// another temperature. Values in, values out, with the Standard Methods
-// constants of calc/StandardMethods.
+// calcium, alkalinity, total carbonate, chloride, sulfate and free
+// chlorine) fixes its pH at any temperature, so that the same water can be
+// followed through a dose of a chemical or to another temperature. Values
+// in, values out, with the Standard Methods constants of
+// calc/StandardMethods, in Standard Methods' model of free ions or with the
+// calcium pairs of calc/IonPairs.h.
 namespace calc {
 
 // What "not measured" is for the optional measurements and totals: NaN,
@@ -71,6 +73,12 @@ struct Contents
     double chlorine = 0.0;     // free chlorine, HOCl and OCl- together, mol/L
 };
 
+// The model of a water a calculation uses: Standard Methods' free ions,
+// the default, or with the calcium pairs of calc/IonPairs.h. A water keeps
+// the model its pH and C_T were worked out in, and every step after it
+// uses the same.
+enum class Model : unsigned char { StandardMethods, IonPairs };
+
 // A water at a temperature: its contents, its pH, and the constants of its
 // temperature and dissolved solids.
 struct Water
@@ -79,6 +87,7 @@ struct Water
     double pH = ClassicReadings::NoValue;
     Contents contents{};
     standardMethods::Conditions conditions{};
+    Model model = Model::StandardMethods;
 
     // Chloride and sulfate back in mg/L.
     Measurements measurements() const;
@@ -94,11 +103,11 @@ struct WaterResult
     bool ok() const { return refusal == standardMethods::Refusal::None; }
 };
 
-// The water a sample describes, its total carbonate worked out from its
-// pH, without free chlorine. Refused where the Standard Methods calculation
+// The water a sample describes in a model, its total carbonate worked out
+// from its pH, without free chlorine. Refused where the Standard Methods calculation
 // refuses the sample, and where a chloride or sulfate that is known is
 // below 0 or not finite.
-WaterResult sampleWater(const Measurements &sample);
+WaterResult sampleWater(const Measurements &sample, Model model = Model::StandardMethods);
 
 // Other contents at the water's temperature, the pH solved for them from
 // the water's own as a first guess. Refused where the dissolved solids
@@ -170,15 +179,27 @@ struct IonReadings
     double gypsumSaturationIndex = ClassicReadings::NoValue;
 };
 
+// The readings of the ion-pair model (calc/IonPairs.h): SI (pairs), the
+// CCPP (pairs) and the pH after it. NaN for a water of the Standard Methods
+// model.
+struct PairReadings
+{
+    double saturationIndex = ClassicReadings::NoValue;
+    double ccpp = ClassicReadings::NoValue;
+    double equilibriumPh = ClassicReadings::NoValue;
+};
+
 struct Readings
 {
     Measurements measurements;
     ClassicReadings classic;
     standardMethods::Result standard;
     IonReadings ions{};
+    PairReadings pairs{};
 };
 Readings readingsOf(const Water &water);
-// The ion readings alone.
+// The ion readings alone: of a water of the ion-pair model, gypsum's from
+// its free ions.
 IonReadings ionReadingsOf(const Water &water);
 
 // A water's refusal in words, without a calculation's name in front: "the

@@ -15,10 +15,14 @@
 #include <QTextBrowser>
 #include <QTextLayout>
 
+#include "calc/Bands.h"
 #include "calc/Coefficients.h"
+#include "calc/Corrosion.h"
 #include "calc/Dosing.h"
 #include "calc/Formulas.h"
 #include "calc/IndexCalculator.h"
+#include "calc/IonPairs.h"
+#include "calc/PairCoefficients.h"
 #include "calc/StandardMethods.h"
 #include "calc/Train.h"
 #include "runtime/Log.h"
@@ -54,6 +58,16 @@ private slots:
     void dosingSection();
     void trainSection_data();
     void trainSection();
+    void chemicalRowsAsDosed_data();
+    void chemicalRowsAsDosed();
+    void ionAndPairFormulas_data();
+    void ionAndPairFormulas();
+    void ionsSection_data();
+    void ionsSection();
+    void pairsSection_data();
+    void pairsSection();
+    void bandSources_data();
+    void bandSources();
     void gradedTablesFromBands_data();
     void gradedTablesFromBands();
     void glyphsInFont_data();
@@ -246,6 +260,21 @@ void TestHelpPage::gradedTablesFromBands_data()
                "<tr><td>0.5 to 2</td><td>scale-forming, not corrosive</td></tr>\n</table>",
                "<tr><td>below 6</td><td>the water tends to form scale</td></tr>\n"
                "<tr><td>6 and above</td><td>no scale forms</td></tr>\n</table>",
+               "<tr><td>below 0.8</td><td>chloride and sulfate unlikely to interfere with "
+               "protective film formation</td></tr>\n"
+               "<tr><td>0.8 to under 1.2</td><td>may interfere; higher corrosion rates than "
+               "expected</td></tr>\n"
+               "<tr><td>1.2 and above</td><td>high rates of localized corrosion "
+               "expected</td></tr>\n</table>",
+               "<tr><td>below 0.2</td><td>low concern for galvanic lead release</td></tr>\n"
+               "<tr><td>0.2 to under 0.5</td><td>moderate concern for galvanic lead "
+               "release</td></tr>\n"
+               "<tr><td>0.5 and above</td><td>high concern for galvanic lead release</td></tr>\n"
+               "</table>",
+               "<tr><td>below 0</td><td>undersaturated with gypsum</td></tr>\n"
+               "<tr><td>exactly 0</td><td>saturated with gypsum</td></tr>\n"
+               "<tr><td>above 0</td><td>supersaturated with gypsum: it can deposit</td></tr>\n"
+               "</table>",
            });
     QTest::newRow("Persian")
         << helpPage::Edition::Persian
@@ -262,6 +291,15 @@ void TestHelpPage::gradedTablesFromBands_data()
                "<tr><td>رسوب\u200Cگذار، غیرخورنده</td><td>از 0.5 تا 2</td></tr>\n</table>",
                "<tr><td>آب به تشکیل رسوب گرایش دارد</td><td>کمتر از 6</td></tr>\n"
                "<tr><td>رسوبی تشکیل نمی\u200Cشود</td><td>6 و بیشتر</td></tr>\n</table>",
+               "<tr><td>نگرانی کم از آزادشدن گالوانیک سرب</td><td>کمتر از 0.2</td></tr>\n"
+               "<tr><td>نگرانی متوسط از آزادشدن گالوانیک سرب</td><td>از 0.2 تا کمتر از "
+               "0.5</td></tr>\n"
+               "<tr><td>نگرانی زیاد از آزادشدن گالوانیک سرب</td><td>0.5 و بیشتر</td></tr>\n"
+               "</table>",
+               "<tr><td>زیراشباع از ژیپس</td><td>کمتر از 0</td></tr>\n"
+               "<tr><td>اشباع از ژیپس</td><td>درست 0</td></tr>\n"
+               "<tr><td>فوق\u200Cاشباع از ژیپس: ممکن است رسوب کند</td><td>بیشتر از "
+               "0</td></tr>\n</table>",
            });
 }
 
@@ -271,6 +309,7 @@ void TestHelpPage::gradedTablesFromBands()
     QFETCH(QStringList, tables);
     const QString page = helpPage::html(edition);
     QVERIFY(!page.contains(u"{BandRows"_s));
+    QVERIFY(!page.contains(u"{BandSource"_s));
     for (const QString &table : tables)
         QVERIFY2(page.contains(table), qPrintable(table));
 }
@@ -443,7 +482,9 @@ void TestHelpPage::dosingSection()
     ShownPage shown(edition);
     const QString text = shown.page->toPlainText();
     for (const dosing::Chemical &chemical : dosing::Chemicals) {
-        const QString formula = QString::fromUtf8(chemical.formula.data(), chemical.formula.size());
+        // The point before a hydrate's water as a middle dot.
+        const QString formula = QString::fromUtf8(chemical.formula.data(), chemical.formula.size())
+                                    .replace(u'.', QChar(0x00B7));
         const QString name = QString::fromUtf8(chemical.name.data(), chemical.name.size());
         QVERIFY2(text.contains(formula) && text.contains(name), qPrintable(formula));
         QVERIFY2(text.contains(helpPage::coefficientText(chemical.gramsPerMole)),
@@ -521,6 +562,309 @@ void TestHelpPage::trainSection()
     };
     const QString mismatch = namedNumbersMismatch(shown.page->document(), u"train-"_s, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+namespace {
+
+// A cell of the table of chemicals as a number: a signed count, the share
+// of the dose that counts as dissolved solids ("+ dose" all of it), or 0.
+double cellValue(QString cell)
+{
+    cell.remove(QRegularExpression(u"<[^>]*>"_s)).remove(QChar(0x200E));
+    cell.replace(QChar(0x2212), u'-');
+    const QRegularExpressionMatch number = QRegularExpression(u"[-+]?\\d+(\\.\\d+)?"_s).match(cell);
+    const bool dose = cell.contains(u"dose"_s) || cell.contains(u"دوز"_s);
+    if (dose && !number.hasMatch())
+        return 1.0;
+    return number.hasMatch() ? number.captured().toDouble() : qQNaN();
+}
+
+} // namespace
+
+void TestHelpPage::chemicalRowsAsDosed_data()
+{
+    addEditionRows();
+}
+
+// Each row of the table of chemicals says what a dose of it does to the
+// water, as the calculation doses it: a millimole of each, into a water
+// whose chloride and sulfate are known, adds q of each total and its share
+// of the dissolved solids. A coagulant's solids are its anions only, and
+// the hydrate's water is no subscript.
+void TestHelpPage::chemicalRowsAsDosed()
+{
+    QFETCH(Edition, edition);
+    using namespace calc;
+    const QStringList rows
+        = helpPage::fillDosing(u"{ChemicalRows}"_s, edition).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), qsizetype(dosing::Chemicals.size()));
+
+    const Contents before{300, 100, 100, 2e-3, 1e-3, 1e-3, 0};
+    const double alkalinityPerEq = coefficient(SmCoefficient::AlkalinityMgPerEquivalent);
+    const double calciumPerMole = coefficient(SmCoefficient::CalciumMgPerMole);
+    for (std::size_t i = 0; i < dosing::Chemicals.size(); ++i) {
+        const dosing::Chemical &chemical = dosing::Chemicals[i];
+        QStringList cells = rows[qsizetype(i)].split(u"</td><td>"_s);
+        QCOMPARE(cells.size(), 9);
+        if (edition == Edition::Persian)
+            std::reverse(cells.begin(), cells.end());
+        const Contents after = dosing::dosed(before, chemical, chemical.gramsPerMole);
+        const double expected[] = {
+            (after.alkalinity - before.alkalinity) / alkalinityPerEq * 1000,
+            (after.carbonate - before.carbonate) * 1000,
+            (after.calcium - before.calcium) / calciumPerMole * 1000,
+            (after.chloride - before.chloride) * 1000,
+            (after.sulfate - before.sulfate) * 1000,
+            (after.chlorine - before.chlorine) * 1000,
+        };
+        const QString formula
+            = QString::fromUtf8(chemical.formula.data(), qsizetype(chemical.formula.size()));
+        for (int q = 0; q < 6; ++q) {
+            const double shown = cellValue(cells[q + 2]);
+            QVERIFY2(qAbs(shown - expected[q]) < 1e-9,
+                     qPrintable(formula + u" column "_s + QString::number(q + 3) + u": "_s
+                                + cells[q + 2]));
+        }
+        const double solids = (after.tds - before.tds) / chemical.gramsPerMole;
+        QVERIFY2(cellValue(cells[8]) == QString::number(solids, 'g', 3).toDouble(),
+                 qPrintable(formula + u": "_s + cells[8]));
+    }
+    QVERIFY(rows.join(u""_s).contains(
+        u"Al<sub>2</sub>(SO<sub>4</sub>)<sub>3</sub>·14H<sub>2</sub>O"_s));
+}
+
+void TestHelpPage::ionAndPairFormulas_data()
+{
+    addEditionRows();
+}
+
+// The chloride-and-sulfate formulas name the coefficients of their table
+// (the masses of chlorine and hypochlorite are the table of chemicals'),
+// the pair formulas those of theirs, and the page shows each value. The
+// pair model's gypsum and hypochlorous acid are the constants the page
+// prints once, in the section before.
+void TestHelpPage::ionAndPairFormulas()
+{
+    QFETCH(Edition, edition);
+    const QRegularExpression anyPlaceholder(u"\\{\\+?(\\w+)\\}"_s);
+    auto named = [&anyPlaceholder](const QString &source) {
+        QSet<QString> names;
+        for (const QRegularExpressionMatch &match : anyPlaceholder.globalMatch(source))
+            names << match.captured(1);
+        return names;
+    };
+    const QSet<QString> structural
+        = {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"8"_s, u"10"_s, u"1000"_s};
+
+    const QString ions
+        = sourceBetween(edition, u"<!-- ion formulas -->"_s, u"<!-- /ion formulas -->"_s);
+    QSet<QString> ionTable;
+    for (const calc::IonCoefficientEntry &entry : calc::IonCoefficients)
+        ionTable << coefficientName(entry);
+    ionTable -= {u"ChlorineGramsPerMole"_s, u"SodiumHypochloriteGramsPerMole"_s};
+    QCOMPARE(named(ions), ionTable);
+
+    const QString pairs
+        = sourceBetween(edition, u"<!-- pair formulas -->"_s, u"<!-- /pair formulas -->"_s);
+    QSet<QString> pairTable;
+    for (const calc::PairCoefficientEntry &entry : calc::PairCoefficients) {
+        const QString name = coefficientName(entry);
+        if (!name.startsWith(u"Gypsum"_s) && !name.startsWith(u"Hypochlorous"_s)) {
+            pairTable << name;
+            continue;
+        }
+        const QString ionName
+            = name.startsWith(u"Gypsum"_s)
+                  ? QStringList{u"GypsumConstant"_s, u"-"_s, u"GypsumReciprocal"_s, u"GypsumLog"_s}
+                        .at(name.back().digitValue() - 1)
+                  : name;
+        auto ion = std::find_if(calc::IonCoefficients.begin(), calc::IonCoefficients.end(),
+                                [&](const auto &e) { return coefficientName(e) == ionName; });
+        QVERIFY2(ion != calc::IonCoefficients.end(), qPrintable(name));
+        QCOMPARE(qAbs(entry.value), ion->value);
+    }
+    QCOMPARE(named(pairs), pairTable);
+    // The formula lines themselves, not the notes between them.
+    const QRegularExpression formulaLine(u"<p class=\"(formula|more)\"[^>]*>.*</p>"_s);
+    for (const QString &formulas : {ions, pairs}) {
+        for (const QRegularExpressionMatch &line : formulaLine.globalMatch(formulas)) {
+            const QString numbers = line.captured().remove(anyPlaceholder);
+            for (const QString &number : otherNumbersIn(numbers))
+                QVERIFY2(structural.contains(number), qPrintable(line.captured()));
+        }
+    }
+
+    ShownPage shown(edition);
+    const QString text = shown.page->toPlainText();
+    QVERIFY(!text.contains(anyPlaceholder));
+    QVERIFY(text.contains(u"log Ksp = 68.2401 − 3221.51/TK − 25.0627 log TK"_s));
+    QVERIFY(text.contains(u"pKa = 3000/TK − 10.0686 + 0.0253 TK"_s));
+    QVERIFY(text.contains(u"log K = 1209.12 + 0.31294 TK − 34765.05/TK − 478.782 log TK"_s));
+    QVERIFY(text.contains(u"log K = −1228.732 − 0.299444 TK + 35512.75/TK + 485.818 log TK"_s));
+    QVERIFY(text.contains(u"log K = −12.78"_s));
+    QVERIFY(text.contains(u"H = 6.9036 kJ/mol, R = 0.0083147 kJ/(mol·K), T0 = 298.15 K"_s));
+}
+
+void TestHelpPage::ionsSection_data()
+{
+    addEditionRows();
+}
+
+// The chloride-and-sulfate example: every number is the calculation's,
+// rounded as printed. The water is one of an R water-treatment library's
+// tests, whose published Larson-Skold index is 0.711; its soft variant
+// (74.34 there, its activity model differing) tells the bicarbonate and
+// carbonate of the index from the total alkalinity.
+void TestHelpPage::ionsSection()
+{
+    QFETCH(Edition, edition);
+    using namespace calc;
+    const double perEq = coefficient(SmCoefficient::AlkalinityMgPerEquivalent);
+
+    const WaterResult sample = sampleWater({25, 8.0, 300, 100, 200, 100, 1});
+    QVERIFY(sample.ok());
+    const Water &water = sample.water;
+    const Readings readings = readingsOf(water);
+    QCOMPARE(QString::number(readings.ions.larsonSkold, 'f', 3), u"0.711"_s);
+    const double h = std::pow(10.0, water.conditions.pfm - water.pH);
+    const double k1 = water.conditions.k.K1, k2 = water.conditions.k.K2;
+    const double carbonate
+        = water.contents.carbonate * (k1 * h + 2 * k1 * k2) / (h * h + k1 * h + k1 * k2);
+
+    const dosing::DoseResult alum
+        = dosing::afterDose(water, *dosing::chemicalNamed("Al2(SO4)3.14H2O").chemical, 30);
+    QVERIFY(alum.ok());
+    const Readings afterAlum = readingsOf(alum.water);
+    const Contents plain{300, 100, 100, 2e-3};
+    const double alkalinityPerCl2
+        = plain.alkalinity
+          - dosing::dosed(plain, *dosing::chemicalNamed("Cl2").chemical, 1).alkalinity;
+
+    const Water soft = sampleWater({25, 8.0, 300, 100, 5, 150, 150}).water;
+    const double softChemistry = soft.contents.chloride + 2 * soft.contents.sulfate;
+
+    const std::map<QString, double> expected = {
+        {u"ions-logKsp"_s, -corrosion::gypsumLogKsp(25)},
+        {u"ions-pKa"_s, hypochlorousPka(25)},
+        {u"ions-alkPerCl2"_s, alkalinityPerCl2},
+        {u"ions-Cl"_s, water.contents.chloride * 1000},
+        {u"ions-SO4"_s, 2 * water.contents.sulfate * 1000},
+        {u"ions-carbonate"_s, carbonate * 1000},
+        {u"ions-Alk"_s, 200 / perEq * 1000},
+        {u"ions-LS"_s, readings.ions.larsonSkold},
+        {u"ions-CSMR"_s, readings.ions.csmr},
+        {u"ions-gypsum"_s, -readings.ions.gypsumSaturationIndex},
+        {u"ions-alumDose"_s, alum.dose},
+        {u"ions-alum-SO4"_s, alum.water.measurements().sulfate},
+        {u"ions-alum-Alk"_s, alum.water.contents.alkalinity},
+        {u"ions-alum-pH"_s, alum.water.pH},
+        {u"ions-alum-CSMR"_s, afterAlum.ions.csmr},
+        {u"ions-alum-LS"_s, afterAlum.ions.larsonSkold},
+        {u"ions-soft-LS"_s, readingsOf(soft).ions.larsonSkold},
+        {u"ions-soft-total"_s, softChemistry / (5 / perEq)},
+    };
+    ShownPage shown(edition);
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"ions-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestHelpPage::pairsSection_data()
+{
+    addEditionRows();
+}
+
+// The ion-pair example, K07 of the model's tests: every number is the
+// calculation's, rounded as printed, and those of its table are what
+// PHREEQC 3 with wateq4f.dat, set to the same model, gives.
+void TestHelpPage::pairsSection()
+{
+    QFETCH(Edition, edition);
+    using namespace calc;
+    namespace ip = calc::ionPairs;
+
+    Measurements k07{30, 6.60, 1500, 500, 400};
+    k07.sulfate = 500;
+    const WaterResult sample = sampleWater(k07, Model::IonPairs);
+    QVERIFY(sample.ok());
+    const ip::Readings pairs = ip::readingsOf(sample.water);
+    const dosing::Chemical &naoh = *dosing::chemicalNamed("NaOH").chemical;
+    const dosing::DoseResult pairsDosed = dosing::afterDose(sample.water, naoh, 20);
+    QVERIFY(pairsDosed.ok());
+
+    const standardMethods::Result sm = standardMethods::calculate(30, 6.60, 1500, 500, 400);
+
+    // The carbonate pairs alone: CaHCO3+ and CaCO3(aq).
+    const ip::Conditions carbonateOnly = ip::conditionsAt(30, 1500, {true, true, false, false});
+    ip::Totals totals = ip::totalsOf(sample.water.contents);
+    const std::optional<ip::Species> carbonateSpecies
+        = ip::sampleSpecies(carbonateOnly, 6.60, totals);
+    QVERIFY(carbonateSpecies);
+    totals.carbonate = ip::carbonateTotal(*carbonateSpecies);
+    const double carbonateCcpp
+        = ip::calciteEquilibrium(carbonateOnly, totals, *carbonateSpecies).ccpp;
+
+    const std::optional<ip::Species> species = ip::sampleSpecies(
+        ip::conditionsOf(sample.water), 6.60, ip::totalsOf(sample.water.contents));
+    QVERIFY(species);
+
+    // K07 as PHREEQC gives it.
+    QCOMPARE(QString::number(pairs.saturationIndex, 'f', 3), u"-0.082"_s);
+    QCOMPARE(QString::number(pairs.ccpp, 'f', 2), u"-19.61"_s);
+    QCOMPARE(QString::number(pairsDosed.water.pH, 'f', 3), u"6.693"_s);
+
+    const ip::Constants at25 = ip::constantsAt(25);
+    const std::map<QString, double> expected = {
+        {u"pairs-logKHCO3"_s, at25.logCalciumBicarbonate},
+        {u"pairs-logKCO3"_s, at25.logCalciumCarbonate},
+        {u"pairs-sm-SI"_s, sm.saturationIndex},
+        {u"pairs-sm-CCPP"_s, sm.ccpp},
+        {u"pairs-carbonate-CCPP"_s, -carbonateCcpp},
+        {u"pairs-SI"_s, -pairs.saturationIndex},
+        {u"pairs-CCPP"_s, -pairs.ccpp},
+        {u"pairs-CaSO4"_s, 100 * species->calciumSulfate / ip::calciumTotal(*species)},
+    };
+    ShownPage shown(edition);
+    const QString mismatch = namedNumbersMismatch(shown.page->document(), u"pairs-"_s, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestHelpPage::bandSources_data()
+{
+    addEditionRows();
+}
+
+// Where the bands of the newer tables come from is calc/Bands' own source:
+// word for word in English; in Persian with the same names and years.
+void TestHelpPage::bandSources()
+{
+    QFETCH(Edition, edition);
+    using namespace calc::bands;
+    const QString page = helpPage::html(edition);
+    const std::pair<QString, Index> tables[] = {{u"LarsonSkold"_s, Index::LarsonSkold},
+                                                {u"Csmr"_s, Index::Csmr},
+                                                {u"CsmrLowAlkalinity"_s, Index::CsmrLowAlkalinity},
+                                                {u"Gypsum"_s, Index::GypsumSaturationIndex}};
+    const QRegularExpression nameOrYear(u"[A-Z][a-z]+|\\d+"_s);
+    for (const auto &[name, index] : tables) {
+        const std::string_view source = tableOf(index).source;
+        const QString english = QString::fromUtf8(source.data(), qsizetype(source.size()))
+                                    .replace(u"CaCO3"_s, u"CaCO<sub>3</sub>"_s);
+        QString filled = helpPage::fillBands(u"{BandSource:"_s + name + u'}', edition);
+        QVERIFY2(!filled.startsWith(u'{'), qPrintable(name));
+        if (edition == Edition::English) {
+            QCOMPARE(filled, english);
+        } else {
+            QStringList want, have;
+            for (const auto &m : nameOrYear.globalMatch(english))
+                if (m.captured() != u"Ca"_s && m.captured() != u"CO"_s)
+                    want << m.captured();
+            for (const auto &m : nameOrYear.globalMatch(filled))
+                if (m.captured() != u"Ca"_s && m.captured() != u"CO"_s)
+                    have << m.captured();
+            QCOMPARE(have, want);
+        }
+        QVERIFY(page.contains(filled));
+    }
 }
 
 void TestHelpPage::glyphsInFont_data()

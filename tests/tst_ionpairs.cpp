@@ -9,7 +9,7 @@
 #include "calc/PairCoefficients.h"
 #include "calc/Water.h"
 
-// The ion-pair model: its constants, the waters of its issue worked with
+// The ion-pair model: its constants, twelve waters worked with
 // PHREEQC and DIN 38404-10's table, and the properties that tie it to the
 // Standard Methods carbonate system it extends.
 
@@ -25,14 +25,11 @@ const calc::dosing::Chemical &chemical(const char *name)
     return *calc::dosing::chemicalNamed(name).chemical;
 }
 
-ip::OtherTotals sulfateOf(double mgPerLitre)
+// A sample with `sulfate` mg/L of SO4, in the pair model.
+Water pairSample(Measurements m, double sulfate)
 {
-    return {mgPerLitre / (calc::SulfateMolarMass * 1000.0), 0.0};
-}
-
-Water pairSample(const Measurements &m, const ip::OtherTotals &others)
-{
-    const calc::WaterResult result = ip::sampleWater(m, others);
+    m.sulfate = sulfate;
+    const calc::WaterResult result = calc::sampleWater(m, calc::Model::IonPairs);
     if (!result.ok())
         qFatal("the sample is refused");
     return result.water;
@@ -84,7 +81,7 @@ private slots:
 };
 
 // The log K of each pair at 25 °C as wateq4f.dat gives it, and at the
-// issue's precision for the two fitted ones.
+// published precision for the two fitted ones.
 void IonPairsTest::constants_data()
 {
     QTest::addColumn<double>("value");
@@ -114,7 +111,7 @@ void IonPairsTest::constants()
     QVERIFY2(std::abs(value - expected) <= within, qPrintable(full(value)));
 }
 
-// The issue's twelve waters, computed with this model and checked against
+// Twelve waters, computed with this model and checked against
 // PHREEQC 3 set to it: SI (pairs), the pH after 20 mg/L of NaOH (its mass
 // raising the dissolved solids), the pH at 80 °C, and CCPP (pairs), each to
 // the digits shown there. T °C, TDS mg/L, Ca and Alk mg/L as CaCO3, SO4
@@ -153,19 +150,18 @@ void IonPairsTest::phreeqcWaters()
     QFETCH(QString, at80);
     QFETCH(QString, ccpp);
 
-    const ip::OtherTotals others = sulfateOf(sulfate);
-    const Water water = pairSample(sample, others);
-    const ip::Readings readings = ip::readingsOf(water, others);
+    const Water water = pairSample(sample, sulfate);
+    const ip::Readings readings = ip::readingsOf(water);
     QVERIFY(readings.ok());
     QCOMPARE(fixed(readings.saturationIndex, 3), saturationIndex);
     QCOMPARE(fixed(readings.ccpp, 2), ccpp);
 
-    const calc::dosing::DoseResult dosed = ip::afterDose(water, others, chemical("NaOH"), 20.0);
+    const calc::dosing::DoseResult dosed = calc::dosing::afterDose(water, chemical("NaOH"), 20.0);
     QVERIFY(dosed.ok());
     QCOMPARE(dosed.water.contents.tds, sample.tds + 20.0);
     QCOMPARE(fixed(dosed.water.pH, 3), afterNaoh);
 
-    const calc::WaterResult hot = ip::atTemperature(water, 80.0, others);
+    const calc::WaterResult hot = calc::atTemperature(water, 80.0);
     QVERIFY(hot.ok());
     QCOMPARE(fixed(hot.water.pH, 3), at80);
 }
@@ -178,8 +174,10 @@ void IonPairsTest::hardSulfateWater()
     const Measurements k07{30, 6.60, 1500, 500, 400};
     QCOMPARE(fixed(sm::calculate(30, 6.60, 1500, 500, 400).ccpp, 2), QStringLiteral("7.91"));
 
-    const ip::OtherTotals others = sulfateOf(500);
-    const ip::Totals known{moles(500), equivalents(400), 0.0, others.sulfate, 0.0};
+    const double sulfate = 500;
+    const ip::Totals known{
+        moles(500), equivalents(400), 0.0,
+        sulfate / (calc::coefficient(calc::IonCoefficient::SulfateGramsPerMole) * 1000.0), 0.0};
     auto ccpp = [&](ip::Pairs pairs) {
         const ip::Conditions k = ip::conditionsAt(30, 1500, pairs);
         ip::Totals totals = known;
@@ -189,13 +187,12 @@ void IonPairsTest::hardSulfateWater()
     };
     QCOMPARE(fixed(ccpp({true, true, false, false}), 2), QStringLiteral("-0.66"));
     QCOMPARE(fixed(ccpp({}), 2), QStringLiteral("-19.61"));
-    QCOMPARE(fixed(ip::readingsOf(pairSample(k07, others), others).ccpp, 2),
-             QStringLiteral("-19.61"));
+    QCOMPARE(fixed(ip::readingsOf(pairSample(k07, sulfate)).ccpp, 2), QStringLiteral("-19.61"));
 }
 
 // DIN 38404-10, table 6: five waters from their five inputs alone, at
 // their evaluation temperatures. The model's pH and SI (pairs) to the
-// issue's three decimals; the standard's own figures within 0.01 of the pH
+// three decimals of the published figures; the standard's own figures within 0.01 of the pH
 // and 0.03 of the SI (it also counts sulfate and magnesium pairs and works
 // out the ionic strength from the ions).
 void IonPairsTest::din38404_data()
@@ -225,9 +222,10 @@ void IonPairsTest::din38404()
     QFETCH(double, standardPh);
     QFETCH(double, standardSaturationIndex);
 
-    const calc::WaterResult water = ip::atTemperature(pairSample(sample, {}), evaluationCelsius);
+    const calc::WaterResult water
+        = ip::atTemperature(pairSample(sample, calc::Unknown), evaluationCelsius);
     QVERIFY(water.ok());
-    const double si = ip::readingsOf(water.water, {}, sm::Extent::SaturationIndex).saturationIndex;
+    const double si = ip::readingsOf(water.water, sm::Extent::SaturationIndex).saturationIndex;
     QCOMPARE(fixed(water.water.pH, 3), pH);
     QCOMPARE(fixed(si, 3), saturationIndex);
     QVERIFY2(std::abs(water.water.pH - standardPh) <= 0.01, qPrintable(full(water.water.pH)));
@@ -301,16 +299,16 @@ void IonPairsTest::pairsOffIsStandardMethods()
 // solver, gives it back to the precision of the dose.
 void IonPairsTest::doseThroughTheSolver()
 {
-    const ip::OtherTotals others = sulfateOf(200);
+    const double sulfate = 200;
     for (const Measurements &m :
          {Measurements{25, 7.2, 720, 375, 70}, Measurements{5, 7.0, 200, 40, 30},
           Measurements{70, 7.9, 1200, 400, 300}}) {
-        const Water water = pairSample(m, others);
+        const Water water = pairSample(m, sulfate);
         for (const char *name : {"NaOH", "Ca(OH)2", "H2SO4", "CO2"}) {
-            const calc::dosing::DoseResult none = ip::afterDose(water, others, chemical(name), 0);
+            const calc::dosing::DoseResult none = calc::dosing::afterDose(water, chemical(name), 0);
             QCOMPARE(none.water.pH, water.pH);
             const calc::dosing::DoseResult tiny
-                = ip::afterDose(water, others, chemical(name), 1e-9);
+                = calc::dosing::afterDose(water, chemical(name), 1e-9);
             QVERIFY(tiny.ok());
             QVERIFY2(
                 std::abs(tiny.water.pH - m.pH) <= 1e-9,
@@ -322,15 +320,15 @@ void IonPairsTest::doseThroughTheSolver()
 // To another temperature and back: the same pH and totals.
 void IonPairsTest::temperatureRoundTrip()
 {
-    const ip::OtherTotals others = sulfateOf(400);
+    const double sulfate = 400;
     for (const Measurements &m :
          {Measurements{50, 7.4, 2000, 300, 250}, Measurements{10, 8.2, 400, 150, 120},
           Measurements{25, 6.0, 100, 30, 20}}) {
-        const Water water = pairSample(m, others);
+        const Water water = pairSample(m, sulfate);
         for (const double celsius : {0.0, 40.0, 80.0, 90.0}) {
-            const calc::WaterResult there = ip::atTemperature(water, celsius, others);
+            const calc::WaterResult there = calc::atTemperature(water, celsius);
             QVERIFY(there.ok());
-            const calc::WaterResult back = ip::atTemperature(there.water, m.celsius, others);
+            const calc::WaterResult back = calc::atTemperature(there.water, m.celsius);
             QVERIFY(back.ok());
             QVERIFY2(std::abs(back.water.pH - m.pH) <= 1e-10, qPrintable(full(back.water.pH)));
             QCOMPARE(back.water.contents.carbonate, water.contents.carbonate);
@@ -350,16 +348,16 @@ void IonPairsTest::air()
                                             ip::totalsOf(today.contents), co2, m.pH);
     QVERIFY(std::abs(off.pH - calc::inAir(today).water.pH) <= 1e-12);
 
-    const ip::OtherTotals others = sulfateOf(300);
-    const Water water = pairSample(m, others);
-    const calc::WaterResult air = ip::inAir(water, calc::AirCo2, others);
+    const double sulfate = 300;
+    const Water water = pairSample(m, sulfate);
+    const calc::WaterResult air = calc::inAir(water);
     QVERIFY(air.ok());
     QVERIFY(air.water.pH > water.pH);
-    const calc::WaterResult again = ip::inAir(air.water, calc::AirCo2, others);
+    const calc::WaterResult again = calc::inAir(air.water);
     QVERIFY(std::abs(again.water.pH - air.water.pH) <= 1e-12);
     QVERIFY(std::abs(again.water.contents.carbonate / air.water.contents.carbonate - 1) <= 1e-12);
     const ip::Species s = ip::speciesAt(ip::conditionsOf(air.water), air.water.pH,
-                                        ip::totalsOf(air.water.contents, others));
+                                        ip::totalsOf(air.water.contents));
     QVERIFY(std::abs(s.carbonDioxide / co2 - 1) <= 1e-9);
 }
 
@@ -443,15 +441,12 @@ void IonPairsTest::gypsum()
 // saturation by the pairs, and the Standard Methods SI still above 0.
 void IonPairsTest::doseToSaturation()
 {
-    const ip::OtherTotals others = sulfateOf(200);
-    const Water water = pairSample({25, 7.2, 720, 375, 70}, others);
-    const calc::dosing::DoseResult dose
-        = ip::doseToTarget(water, others, chemical("NaOH"), calc::Reading::SaturationIndex, 0.0);
+    const Water water = pairSample({25, 7.2, 720, 375, 70}, 200);
+    const calc::dosing::DoseResult dose = calc::dosing::doseToTarget(
+        water, chemical("NaOH"), calc::Reading::SaturationIndexPairs, 0.0);
     QVERIFY(dose.ok());
     QVERIFY(dose.dose > 0);
-    const double si
-        = ip::readingsOf(dose.water, ip::dosedOthers(others, chemical("NaOH"), dose.dose))
-              .saturationIndex;
+    const double si = ip::readingsOf(dose.water).saturationIndex;
     QVERIFY2(std::abs(si) < 1e-6, qPrintable(full(si)));
 }
 

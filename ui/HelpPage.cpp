@@ -1,6 +1,7 @@
 #include "ui/HelpPage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QFile>
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 #include "calc/Bands.h"
 #include "calc/Coefficients.h"
 #include "calc/Dosing.h"
+#include "calc/PairCoefficients.h"
 #include "calc/StandardMethods.h"
 #include "runtime/NumberText.h"
 
@@ -96,27 +98,66 @@ QStringList persianBandWords(calc::bands::Index index)
                 u"رسوب\u200Cگذار، غیرخورنده"_s};
     case Index::Puckorius:
         return {u"آب به تشکیل رسوب گرایش دارد"_s, u"رسوبی تشکیل نمی\u200Cشود"_s};
+    case Index::LarsonSkold:
+        return {u"کلرید و سولفات بعید است در تشکیل لایه\u200Cی محافظ اختلال کنند"_s,
+                u"ممکن است اختلال کنند؛ سرعت خوردگی بیش از حد انتظار"_s,
+                u"سرعت بالای خوردگی موضعی انتظار می\u200Cرود"_s};
+    case Index::Csmr:
+        return {u"نگرانی کم از آزادشدن گالوانیک سرب"_s, u"نگرانی متوسط از آزادشدن گالوانیک سرب"_s,
+                u"نگرانی متوسط از آزادشدن گالوانیک سرب"_s};
+    case Index::CsmrLowAlkalinity:
+        return {u"نگرانی کم از آزادشدن گالوانیک سرب"_s, u"نگرانی متوسط از آزادشدن گالوانیک سرب"_s,
+                u"نگرانی زیاد از آزادشدن گالوانیک سرب"_s};
+    case Index::GypsumSaturationIndex:
+        return {u"زیراشباع از ژیپس"_s, u"اشباع از ژیپس"_s,
+                u"فوق\u200Cاشباع از ژیپس: ممکن است رسوب کند"_s};
+    default:
+        return {};
+    }
+}
+
+// Where a table's bands come from, in the Persian edition: calc/Bands'
+// source in the edition's words, its names and years as they are.
+QString persianBandSource(calc::bands::Index index)
+{
+    using calc::bands::Index;
+    switch (index) {
+    case Index::LarsonSkold:
+        return u"پس از Larson و Skold (1958)، به صورتی که Roberge (2006) جدول کرده است"_s;
+    case Index::Csmr:
+        return u"قلیاییت 50 میلی\u200Cگرم CaCO3 در لیتر یا بیشتر؛ پس از Edwards و "
+               u"Triantafyllidou (2007)، به صورتی که Belitz و همکاران (2016) به کار برده\u200Cاند"_s;
+    case Index::CsmrLowAlkalinity:
+        return u"قلیاییت کمتر از 50 میلی\u200Cگرم CaCO3 در لیتر؛ پس از Edwards و "
+               u"Triantafyllidou (2007)، به صورتی که Belitz و همکاران (2016) به کار برده\u200Cاند"_s;
+    case Index::GypsumSaturationIndex:
+        return u"بر پایه\u200Cی علامت آن"_s;
     default:
         return {};
     }
 }
 
 // How a band's range reads, %1 its start and %2 its end: exactly one
-// value, open below, open above, the last band closed, a band, and a band
-// that starts just above the one-value band before it.
+// value, open below, open above, open above after the one-value band
+// before it, the last band closed, a band, and a band that starts just
+// above the one-value band before it.
 struct RangeWords
 {
-    QString exactly, below, andAbove, closed, band, bandAfterPoint;
+    QString exactly, below, andAbove, above, closed, band, bandAfterPoint;
 };
 
 const RangeWords &rangeWords(Edition edition)
 {
-    static const RangeWords english{u"exactly %1"_s,     u"below %2"_s,
-                                    u"%1 and above"_s,   u"%1 to %2"_s,
-                                    u"%1 to under %2"_s, u"above %1 to under %2"_s};
-    static const RangeWords persian{
-        u"درست %1"_s,     u"کمتر از %2"_s,          u"%1 و بیشتر"_s,
-        u"از %1 تا %2"_s, u"از %1 تا کمتر از %2"_s, u"بیشتر از %1 تا کمتر از %2"_s};
+    static const RangeWords english{
+        u"exactly %1"_s, u"below %2"_s,       u"%1 and above"_s,        u"above %1"_s,
+        u"%1 to %2"_s,   u"%1 to under %2"_s, u"above %1 to under %2"_s};
+    static const RangeWords persian{u"درست %1"_s,
+                                    u"کمتر از %2"_s,
+                                    u"%1 و بیشتر"_s,
+                                    u"بیشتر از %1"_s,
+                                    u"از %1 تا %2"_s,
+                                    u"از %1 تا کمتر از %2"_s,
+                                    u"بیشتر از %1 تا کمتر از %2"_s};
     return edition == Edition::Persian ? persian : english;
 }
 
@@ -133,11 +174,23 @@ QString fillBands(QString html, Edition edition)
         const QString text = coefficientText(value);
         return persian && value < 0 ? QChar(0x200E) + text : text;
     };
-    const std::pair<const char *, Index> tables[] = {{"Ryznar", Index::Ryznar},
-                                                     {"Langelier", Index::Langelier},
-                                                     {"Puckorius", Index::Puckorius}};
+    const std::pair<const char *, Index> tables[]
+        = {{"Ryznar", Index::Ryznar},
+           {"Langelier", Index::Langelier},
+           {"Puckorius", Index::Puckorius},
+           {"LarsonSkold", Index::LarsonSkold},
+           {"Csmr", Index::Csmr},
+           {"CsmrLowAlkalinity", Index::CsmrLowAlkalinity},
+           {"Gypsum", Index::GypsumSaturationIndex}};
     for (const auto &[name, index] : tables) {
         const Table &table = tableOf(index);
+        // Where the bands come from, CaCO3 with its subscript.
+        QString source
+            = persian ? persianBandSource(index)
+                      : QString::fromUtf8(table.source.data(), qsizetype(table.source.size()));
+        if (!source.isEmpty())
+            html.replace(u"{BandSource:"_s + QString::fromLatin1(name) + u'}',
+                         source.replace(u"CaCO3"_s, u"CaCO<sub>3</sub>"_s));
         const QStringList persianWords = persianBandWords(index);
         // A Persian table without a word for every band is left unfilled,
         // which the help page's tests see.
@@ -154,6 +207,8 @@ QString fillBands(QString html, Edition edition)
                 range = &words.exactly;
             else if (first && table.openBelow)
                 range = &words.below;
+            else if (last && table.openAbove && afterPoint)
+                range = &words.above;
             else if (last && table.openAbove)
                 range = &words.andAbove;
             else if (last)
@@ -180,12 +235,16 @@ QString fillBands(QString html, Edition edition)
 
 namespace {
 
+// {Name} as the value; {+Name} as a term added in a sum, its sign the
+// operator before it: "+ 0.31294", "− 34765.05".
 template <typename Table>
 void fillFrom(const Table &table, QString &html)
 {
     for (const auto &entry : table) {
         const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
         html.replace(u'{' + name + u'}', coefficientText(entry.value));
+        html.replace(u"{+"_s + name + u'}', (entry.value < 0 ? u"− "_s : u"+ "_s)
+                                                + coefficientText(std::abs(entry.value)));
     }
 }
 
@@ -195,6 +254,8 @@ QString fillCoefficients(QString html)
 {
     fillFrom(calc::Coefficients, html);
     fillFrom(calc::SmCoefficients, html);
+    fillFrom(calc::IonCoefficients, html);
+    fillFrom(calc::PairCoefficients, html);
     return html;
 }
 
@@ -205,15 +266,23 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// NaOH, Ca(OH)<sub>2</sub>: the digits of a formula as subscripts.
+// NaOH, Ca(OH)<sub>2</sub>: the digits of a formula as subscripts. The
+// point before the water of a hydrate is a middle dot, and the number of
+// waters after it is no subscript: Al<sub>2</sub>(SO<sub>4</sub>)<sub>3</sub>·14H<sub>2</sub>O.
 QString formulaHtml(std::string_view formula)
 {
     QString html;
+    bool waters = false;
     for (const char c : formula) {
-        if (c >= '0' && c <= '9')
-            html += u"<sub>"_s + QLatin1Char(c) + u"</sub>"_s;
-        else
+        if (c == '.') {
+            html += QChar(0x00B7);
+            waters = true;
+        } else if (c >= '0' && c <= '9') {
+            html += waters ? QString(QLatin1Char(c)) : u"<sub>"_s + QLatin1Char(c) + u"</sub>"_s;
+        } else {
             html += QLatin1Char(c);
+            waters = false;
+        }
     }
     return html;
 }
@@ -229,18 +298,44 @@ QString perMoleText(double value, Edition edition)
     return (edition == Edition::Persian ? u"\u200E+"_s : u"+"_s) + text;
 }
 
-// A row of the table: the formula over the name, the molar mass, what a
-// mole adds, and whether its mass counts as dissolved solids.
+// The dissolved solids a dose adds: all of it, a share of it (a
+// coagulant's anions, whose metal leaves the water; the chloride of
+// chlorine gas; the NaOCl of a dose of hypochlorite written as Cl2), or
+// none.
+QString solidsText(const calc::dosing::Chemical &chemical, Edition edition)
+{
+    const bool persian = edition == Edition::Persian;
+    if (chemical.addsToTds)
+        return persian ? u"به\u00A0اندازه\u200Cی\u00A0دوز"_s : u"+\u00A0dose"_s;
+    if (chemical.solidsGramsPerMole > 0) {
+        const QString share
+            = QString::number(chemical.solidsGramsPerMole / chemical.gramsPerMole, 'g', 3);
+        return persian ? share + u"\u00A0برابر\u00A0دوز"_s
+                       : u"+\u00A0"_s + share + u"\u00A0·\u00A0dose"_s;
+    }
+    return u"0"_s;
+}
+
+// A row of the table: the formula over the name (and what the dose is
+// written as, where it is not the chemical itself), the molar mass, what a
+// mole adds, and the dissolved solids it adds.
 QString chemicalRow(const calc::dosing::Chemical &chemical, Edition edition)
 {
     const bool persian = edition == Edition::Persian;
-    QStringList cells{
-        u"<b>"_s + formulaHtml(chemical.formula) + u"</b><br>"_s + fromView(chemical.name),
-        coefficientText(chemical.gramsPerMole),
-        perMoleText(chemical.alkalinity, edition),
-        perMoleText(chemical.carbonate, edition),
-        perMoleText(chemical.calcium, edition),
-        chemical.addsToTds ? (persian ? u"به اندازه‌ی دوز"_s : u"+ dose"_s) : u"0"_s};
+    QString name
+        = u"<b>"_s + formulaHtml(chemical.formula) + u"</b><br>"_s + fromView(chemical.name);
+    if (!chemical.dosedAs.empty())
+        name += (persian ? u"<br>دوز بر حسب "_s : u"<br>dosed as "_s)
+                + formulaHtml(chemical.dosedAs);
+    QStringList cells{name,
+                      coefficientText(chemical.gramsPerMole),
+                      perMoleText(chemical.alkalinity, edition),
+                      perMoleText(chemical.carbonate, edition),
+                      perMoleText(chemical.calcium, edition),
+                      perMoleText(chemical.chloride, edition),
+                      perMoleText(chemical.sulfate, edition),
+                      perMoleText(chemical.hypochlorite, edition),
+                      solidsText(chemical, edition)};
     // The rich text engine lays a row's cells out left to right in either
     // direction: the Persian edition lists them from its last column.
     if (persian)

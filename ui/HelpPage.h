@@ -36,7 +36,10 @@ std::optional<Edition> linkedEdition(const QUrl &link);
 QString resourcePath(Edition edition);
 // The edition's page as shown, its formulas filled in.
 QString html(Edition edition);
-// Replaces each {Name} of a coefficient by its value as the page writes it.
+// Replaces each {Name} of a coefficient by its value as the page writes it,
+// and each {+Name} by the same as a term of a sum, its sign the operator in
+// front of it ("+ 0.31294", "− 34765.05"): the classic, Standard Methods,
+// chloride-and-sulfate and ion-pair tables.
 QString fillCoefficients(QString html);
 // Fills the dosing section: {ChemicalRows} with the rows of the table of
 // chemicals, in the edition's order of columns and words, {ChemicalNames}
@@ -45,9 +48,13 @@ QString fillCoefficients(QString html);
 // {DoseTolerance}) with their values.
 QString fillDosing(QString html, Edition edition);
 // Fills an edition's graded tables ({BandRows:Ryznar},
-// {BandRows:Langelier}, {BandRows:Puckorius}) from calc/Bands, the table
-// Corvane Treatment reads its readings in words from: the ranges from its
-// numbers, the words its own in English, in Persian the edition's.
+// {BandRows:Langelier}, {BandRows:Puckorius}, {BandRows:LarsonSkold},
+// {BandRows:Csmr}, {BandRows:CsmrLowAlkalinity}, {BandRows:Gypsum}) from
+// calc/Bands, the table Corvane Treatment reads its readings in words from:
+// the ranges from its numbers, the words its own in English, in Persian the
+// edition's; and where the newer tables' bands come from
+// ({BandSource:LarsonSkold} and so on), calc/Bands' source in English, in
+// Persian in the edition's words.
 QString fillBands(QString html, Edition edition);
 // A coefficient as the page writes it: the program's number text, with a
 // true minus sign, and an exponent as a power of ten in rich text.
