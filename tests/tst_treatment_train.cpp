@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QGroupBox>
 
-#include "calc/IonPairs.h"
 #include "calc/Train.h"
 #include "runtime/NumberText.h"
 #include "tests/RunBatch.h"
@@ -41,11 +40,18 @@ const QByteArray Header = "T (°C),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaC
 // corvane-batch on one sample (its columns as Header, or as given) and a
 // train: the output's heading and its one row, cell by cell.
 QHash<QString, QString> batchRow(const QString &sample, const QStringList &steps,
-                                 const QByteArray &header = Header)
+                                 const QByteArray &header = Header,
+                                 calc::Model model = calc::Model::StandardMethods)
 {
     QStringList arguments{u"-q"_s};
-    for (const QString &step : steps)
-        arguments << u"--step"_s << step;
+    // An option in place of the steps, for the sample alone.
+    if (steps.value(0).startsWith(u"--"_s))
+        arguments << steps;
+    else
+        for (const QString &step : steps)
+            arguments << u"--step"_s << step;
+    if (model == calc::Model::IonPairs)
+        arguments << u"--model"_s << u"pairs"_s;
     const Ran ran = runProgram(arguments, header + '\n' + sample.toUtf8() + '\n');
     const QList<QByteArray> lines = ran.out.split('\n');
     QHash<QString, QString> row;
@@ -217,25 +223,41 @@ void TreatmentTrainTest::sameAsTheBatch_data()
 {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<calc::Model>("model");
+    const calc::Model sm = calc::Model::StandardMethods;
+    const calc::Model pairs = calc::Model::IonPairs;
 
     // The batch guide's river: blended with well water, limed to a CCPP,
     // then aerated in the basin.
     QTest::newRow("blend, lime to a CCPP, air")
         << u"12,7.6,250,120,100"_s
         << QStringList{u"blend 30% with 15,7.2,600,250,280"_s, u"dose Ca(OH)2 to CCPP=4"_s,
-                       u"air"_s};
+                       u"air"_s}
+        << sm;
     // Its cooling tower: the basin at 30 °C, run to SI (SM) 1.5.
     QTest::newRow("a tower to SI 1.5")
-        << u"20,7.8,300,80,90"_s << QStringList{u"temperature 30"_s, u"cycles to SI=1.5"_s};
+        << u"20,7.8,300,80,90"_s << QStringList{u"temperature 30"_s, u"cycles to SI=1.5"_s} << sm;
     QTest::newRow("fixed dose, then hot")
-        << u"25,7.5,500,200,150"_s << QStringList{u"dose NaOH=12.5"_s, u"temperature 60"_s};
+        << u"25,7.5,500,200,150"_s << QStringList{u"dose NaOH=12.5"_s, u"temperature 60"_s} << sm;
     QTest::newRow("chlorine, three cycles")
-        << u"25,7.5,500,200,150"_s << QStringList{u"dose NaOCl=2"_s, u"cycles 3"_s};
+        << u"25,7.5,500,200,150"_s << QStringList{u"dose NaOCl=2"_s, u"cycles 3"_s} << sm;
     QTest::newRow("stripped, then acid to a pH")
-        << u"18,8.1,400,180,220"_s << QStringList{u"air 1000"_s, u"dose H2SO4 to pH=7.2"_s};
+        << u"18,8.1,400,180,220"_s << QStringList{u"air 1000"_s, u"dose H2SO4 to pH=7.2"_s} << sm;
     QTest::newRow("a coagulant, then soda ash to Langelier 0")
         << u"15,7.4,180,60,50"_s
-        << QStringList{u"dose Al2(SO4)3.14H2O=30"_s, u"dose Na2CO3 to Langelier=0"_s};
+        << QStringList{u"dose Al2(SO4)3.14H2O=30"_s, u"dose Na2CO3 to Langelier=0"_s} << sm;
+    // The same in the ion-pair model: each step on a water of the pairs.
+    QTest::newRow("pairs: blend, lime to a CCPP (SM), air")
+        << u"12,7.6,250,120,100"_s
+        << QStringList{u"blend 30% with 15,7.2,600,250,280"_s, u"dose Ca(OH)2 to CCPP (SM)=4"_s,
+                       u"air"_s}
+        << pairs;
+    QTest::newRow("pairs: a tower to SI (SM) 1.5")
+        << u"20,7.8,300,80,90"_s << QStringList{u"temperature 30"_s, u"cycles to SI (SM)=1.5"_s}
+        << pairs;
+    QTest::newRow("pairs: caustic to a pH, hot")
+        << u"25,7.5,500,200,150"_s << QStringList{u"dose NaOH to pH=8.5"_s, u"temperature 60"_s}
+        << pairs;
 }
 
 // The train panel drives calc's train: what each step solves and the water
@@ -244,10 +266,23 @@ void TreatmentTrainTest::sameAsTheBatch()
 {
     QFETCH(QString, sample);
     QFETCH(QStringList, steps);
+    QFETCH(calc::Model, model);
+    auto *chooser = find<QComboBox>("model");
+    chooser->setCurrentIndex(chooser->findText(treatment::modelName(model)));
     typeSample(sample);
     enterTrain(steps);
-    const QHash<QString, QString> batch = batchRow(sample, steps);
+    const QHash<QString, QString> batch = batchRow(sample, steps, Header, model);
     QVERIFY2(batch.value(u"error"_s).isEmpty(), qPrintable(batch.value(u"error"_s)));
+    // As the batch heads a value of the ion pairs: " (pairs)" before its
+    // unit.
+    const bool pairs = model == calc::Model::IonPairs;
+    auto tagged = [&](QString heading) {
+        if (!pairs)
+            return heading;
+        const qsizetype unit = heading.indexOf(u" ("_s);
+        heading.insert(unit < 0 ? heading.size() : unit, u" (pairs)"_s);
+        return heading;
+    };
     const treatment::Outcome &outcome = m_window->outcome();
     QVERIFY(outcome.dosed());
     int solved = 0;
@@ -257,7 +292,7 @@ void TreatmentTrainTest::sameAsTheBatch()
             continue;
         ++solved;
         const QString heading = u"Step %1: %2"_s.arg(i + 1).arg(
-            QString::fromStdString(calc::train::solvedName(step)));
+            tagged(QString::fromStdString(calc::train::solvedName(step))));
         QVERIFY2(batch.contains(heading), qPrintable(heading));
         QVERIFY2(sameAsWritten(outcome.steps[std::size_t(i)].solved, batch[heading]),
                  qPrintable(heading + u": "_s + runtime::Str(outcome.steps[std::size_t(i)].solved)
@@ -269,21 +304,28 @@ void TreatmentTrainTest::sameAsTheBatch()
     }
     QCOMPARE(solved > 0, steps.join(u' ').contains(u" to "_s));
     const calc::Readings &after = outcome.afterReadings;
-    const std::pair<const char *, double> columns[] = {
-        {"T after (°C)", after.measurements.celsius},
-        {"pH after", after.measurements.pH},
-        {"TDS after (mg/L)", after.measurements.tds},
-        {"Ca.H after (mg/L CaCO3)", after.measurements.calcium},
-        {"M.Alk. after (mg/L CaCO3)", after.measurements.alkalinity},
-        {"SI (SM) after", after.standard.saturationIndex},
-        {"CCPP after (mg/L CaCO3)", after.standard.ccpp},
+    std::vector<std::pair<QString, double>> columns = {
+        {u"T after (°C)"_s, after.measurements.celsius},
+        {tagged(u"pH after"_s), after.measurements.pH},
+        {u"TDS after (mg/L)"_s, after.measurements.tds},
+        {u"Ca.H after (mg/L CaCO3)"_s, after.measurements.calcium},
+        {u"M.Alk. after (mg/L CaCO3)"_s, after.measurements.alkalinity},
+        {pairs ? u"SI (SM) after (pairs)"_s : u"SI (SM) after"_s, after.standard.saturationIndex},
     };
+    if (pairs) {
+        columns.emplace_back(u"SI after (pairs)"_s, after.pairs.saturationIndex);
+        columns.emplace_back(u"CCPP after (pairs) (mg/L CaCO3)"_s, after.pairs.ccpp);
+    } else {
+        columns.emplace_back(u"CCPP after (mg/L CaCO3)"_s, after.standard.ccpp);
+    }
     for (const auto &[heading, value] : columns)
-        QVERIFY2(sameAsWritten(value, batch.value(QString::fromUtf8(heading))),
-                 qPrintable(QString::fromUtf8(heading) + u": "_s + runtime::Str(value)
-                            + u" against "_s + batch.value(QString::fromUtf8(heading))));
-    // The readings' column beside the sample is the water after the train.
-    QCOMPARE(find<QLabel>("afterHeading")->text(), u"After the train"_s);
+        QVERIFY2(sameAsWritten(value, batch.value(heading)),
+                 qPrintable(heading + u": "_s + runtime::Str(value) + u" against "_s
+                            + batch.value(heading)));
+    // The readings' column beside the sample is the water after the train,
+    // of the model chosen.
+    QCOMPARE(find<QLabel>("afterHeading")->text(),
+             pairs ? u"After the train (pairs)"_s : u"After the train"_s);
     QCOMPARE(find<QLabel>("after pH")->text(), treatment::fixed(after.measurements.pH, 2));
 }
 
@@ -520,28 +562,42 @@ void TreatmentTrainTest::chlorideAndSulfate()
 void TreatmentTrainTest::chemistryChosen()
 {
     typeSample(u"25,7.5,500,200,150"_s);
+    type("ion1", u"71"_s);
+    type("ion2", u"96"_s);
     auto *model = find<QComboBox>("model");
     QCOMPARE(model->currentText(), u"Standard Methods 2330"_s);
     QCOMPARE(find<QGroupBox>("readingsGroup")->title(), u"Readings: Standard Methods 2330"_s);
+    QVERIFY(!find<QLabel>("sample SI (pairs)")->isVisible());
     const double standardSi = m_window->outcome().sample.readings.standard.saturationIndex;
     model->setCurrentIndex(model->findText(u"With ion pairs"_s));
     QCOMPARE(find<QGroupBox>("readingsGroup")->title(), u"Readings: With ion pairs"_s);
-    const calc::Water water = *m_window->outcome().sample.water;
-    const calc::ionPairs::Readings pairs = calc::ionPairs::readingsOf(water);
+    QVERIFY(find<QLabel>("sample SI (pairs)")->isVisible());
+    // The sample's own SI (SM) stays; SI (pairs), CCPP (pairs) and gypsum's
+    // index are the pair model's, as corvane-batch --model pairs writes them.
+    const QHash<QString, QString> batch
+        = batchRow(u"25,7.5,500,200,150,71,96"_s, {u"--standard-methods"_s},
+                   Header + ",Cl (mg/L),SO4 (mg/L)", calc::Model::IonPairs);
     const calc::Readings &shown = m_window->outcome().sample.readings;
-    QCOMPARE(shown.standard.saturationIndex, pairs.saturationIndex);
-    QCOMPARE(shown.standard.ccpp, pairs.ccpp);
-    QVERIFY(shown.standard.saturationIndex != standardSi);
-    // Langelier is the classic calculation, which the pairs leave.
-    QCOMPARE(shown.classic.langelier, calc::classicReadings(water.measurements()).langelier);
+    QCOMPARE(shown.standard.saturationIndex, standardSi);
+    for (const auto &[heading, value] :
+         {std::pair(u"SI (pairs)"_s, shown.pairs.saturationIndex),
+          std::pair(u"CCPP (pairs) (mg/L CaCO3)"_s, shown.pairs.ccpp),
+          std::pair(u"SI gypsum (pairs)"_s, shown.ions.gypsumSaturationIndex)})
+        QVERIFY2(
+            sameAsWritten(value, batch.value(heading)),
+            qPrintable(heading + u" "_s + runtime::Str(value) + u" "_s + batch.value(heading)));
+    QVERIFY(shown.pairs.saturationIndex != standardSi);
     const QString table = m_window->tableText();
-    QVERIFY2(table.contains(u"\nSI (SM) (pairs)\t"_s) && table.contains(u"\nCCPP (pairs), "_s)
-                 && table.contains(u"\nLangelier\t"_s) && table.contains(u"With ion pairs"_s),
+    QVERIFY2(table.contains(u"\nSI (pairs)\t"_s) && table.contains(u"\nCCPP (pairs), "_s)
+                 && table.contains(u"\nSI gypsum (pairs)\t"_s) && table.contains(u"\nSI (SM)\t"_s)
+                 && table.contains(u"After the dose (pairs)"_s)
+                 && table.contains(u"Reading (With ion pairs)"_s),
              qPrintable(table));
     m_window->writeSettings();
     TreatmentWindow again;
     again.readSettings();
     QCOMPARE(again.currentCase().model, calc::Model::IonPairs);
+    QCOMPARE(again.outcome().sample.water->model, calc::Model::IonPairs);
 }
 
 // The report carries the train, a line for each step with what it solved,

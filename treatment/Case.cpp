@@ -193,7 +193,7 @@ bool SampleOutcome::anyProblem() const
     return !factorProblem.isEmpty();
 }
 
-SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale)
+SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale, Model model)
 {
     SampleOutcome out;
     std::array<std::optional<double>, InputCount> values;
@@ -305,7 +305,7 @@ SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale)
     }
     const calc::Measurements m{*values[0], *values[1], *values[2], *values[3],
                                *values[4], ions[0],    ions[1]};
-    const calc::WaterResult water = calc::sampleWater(m);
+    const calc::WaterResult water = calc::sampleWater(m, model);
     if (!water.ok()) {
         if (const int box = inputOf(water.refusal); box >= 0)
             out.problems[static_cast<std::size_t>(box)]
@@ -452,22 +452,6 @@ QString sentenceOf(const std::string &words)
 
 } // namespace
 
-calc::Readings readingsIn(const calc::Water &water, Model model)
-{
-    calc::Readings readings = calc::readingsOf(water);
-    if (model != Model::IonPairs)
-        return readings;
-    const calc::Contents &c = water.contents;
-    const calc::ionPairs::OtherTotals others{calc::known(c.sulfate) ? c.sulfate : 0.0, c.chlorine};
-    const calc::ionPairs::Readings pairs = calc::ionPairs::readingsOf(water, others);
-    readings.standard.saturationIndex = pairs.saturationIndex;
-    readings.standard.ccpp = pairs.ccpp;
-    readings.standard.equilibriumPh = pairs.equilibriumPh;
-    if (calc::known(c.sulfate))
-        readings.ions.gypsumSaturationIndex = pairs.gypsumSaturationIndex;
-    return readings;
-}
-
 bool Outcome::oneDose() const
 {
     return steps.size() == 1 && steps.front().kind == StepKind::Dose;
@@ -476,9 +460,7 @@ bool Outcome::oneDose() const
 Outcome evaluate(const Case &c, const QLocale &locale)
 {
     Outcome out;
-    out.sample = evaluateSample(c.sample, locale);
-    if (out.sample.water && c.model != Model::StandardMethods)
-        out.sample.readings = readingsIn(*out.sample.water, c.model);
+    out.sample = evaluateSample(c.sample, locale, c.model);
     const bool single = c.steps.size() == 1;
 
     std::optional<calc::Water> water = out.sample.water;
@@ -546,7 +528,7 @@ Outcome evaluate(const Case &c, const QLocale &locale)
                                                                           : int(c.steps.size()) - 1;
     out.after = out.steps[std::size_t(out.afterStep)].water;
     if (out.after) {
-        out.afterReadings = readingsIn(*out.after, c.model);
+        out.afterReadings = calc::readingsOf(*out.after);
         out.afterClassic = classicTexts(out.afterReadings.measurements);
     }
 

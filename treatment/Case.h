@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "calc/Dosing.h"
-#include "calc/IonPairs.h"
 #include "calc/Solutions.h"
 #include "calc/Train.h"
 #include "calc/Units.h"
@@ -154,7 +153,9 @@ struct SampleOutcome
 
     bool anyProblem() const;
 };
-SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale);
+// In a model of the water: the ion pairs' readings too where it is theirs.
+SampleOutcome evaluateSample(const SampleEntry &entry, const QLocale &locale,
+                             calc::Model model = calc::Model::StandardMethods);
 
 // The product a dose is fed as.
 struct Product
@@ -187,11 +188,6 @@ struct StepOutcome
 
     bool done() const { return water.has_value(); }
 };
-
-// The readings of a water in the chosen model: those the ion pairs change
-// (SI (SM), CCPP, pHeq (SM), SI gypsum) are the pairs' where the model is
-// theirs.
-calc::Readings readingsIn(const calc::Water &water, Model model);
 
 // The whole case worked out.
 struct Outcome

@@ -113,7 +113,8 @@ void ReadingsPanel::showOutcome(const treatment::Case &c, const treatment::Outco
         for (std::size_t i = 0; i < m_rows.size(); ++i)
             m_rows[i].name->setText(treatment::rowName(i, c.model));
     }
-    treatment::showText(m_afterHeading, treatment::afterName(c, outcome));
+    treatment::showText(m_afterHeading,
+                        treatment::pairsHeading(treatment::afterName(c, outcome), c.model));
     m_afterHeading->setEnabled(after);
     m_filling = true;
     const int steps = int(c.steps.size());
@@ -131,10 +132,13 @@ void ReadingsPanel::showOutcome(const treatment::Case &c, const treatment::Outco
                       || (after && treatment::hasIonReadings(outcome.afterReadings));
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
-        if (treatment::isIonRow(i))
-            for (QLabel *label :
-                 {row.name, row.sampleValue, row.sampleWords, row.afterValue, row.afterWords})
-                label->setVisible(ions);
+        const bool shown = treatment::isIonRow(i)    ? ions
+                           : treatment::isPairRow(i) ? c.model == calc::Model::IonPairs
+                                                     : true;
+        for (QLabel *label :
+             {row.name, row.sampleValue, row.sampleWords, row.afterValue, row.afterWords})
+            if (label->isVisibleTo(this) != shown)
+                label->setVisible(shown);
         const treatment::RowValue sample = treatment::rowValue(
             i, outcome.sample.water.has_value(), outcome.sample.readings, outcome.sample.classic);
         const treatment::RowValue dosed

@@ -48,14 +48,14 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
     sample.rows << QStringList{tr("Chemistry"), modelName(c.model)};
     table << sample;
 
-    const QString after = afterName(c, outcome);
+    const QString after = pairsHeading(afterName(c, outcome), c.model);
     TableSection readings{{tr("Reading (%1)").arg(modelName(c.model)), tr("Sample"),
                            tr("Sample reading"), after, tr("%1 reading").arg(after)},
                           {}};
     const bool ions = (outcome.sample.water && hasIonReadings(outcome.sample.readings))
                       || (outcome.dosed() && hasIonReadings(outcome.afterReadings));
     for (std::size_t i = 0; i < ReadingRowCount; ++i) {
-        if (isIonRow(i) && !ions)
+        if ((isIonRow(i) && !ions) || (isPairRow(i) && c.model != calc::Model::IonPairs))
             continue;
         const RowValue before = rowValue(i, outcome.sample.water.has_value(),
                                          outcome.sample.readings, outcome.sample.classic);

@@ -83,18 +83,21 @@ QString modelName(calc::Model model)
                                           : QObject::tr("Standard Methods 2330");
 }
 
-bool pairsChange(calc::Reading reading)
+bool isPairRow(std::size_t row)
 {
-    return reading == calc::Reading::SaturationIndex || reading == calc::Reading::Ccpp
-           || reading == calc::Reading::EquilibriumPhSm
-           || reading == calc::Reading::GypsumSaturationIndex;
+    return calc::entryOf(ReadingRows[row]).pairsOnly;
+}
+
+QString pairsHeading(const QString &heading, calc::Model model)
+{
+    return model == calc::Model::IonPairs ? heading + u" (pairs)"_s : heading;
 }
 
 QString rowName(std::size_t row, calc::Model model)
 {
     const calc::ReadingEntry &entry = calc::entryOf(ReadingRows[row]);
     QString name = fromView(entry.name);
-    if (model == calc::Model::IonPairs && pairsChange(ReadingRows[row]))
+    if (model == calc::Model::IonPairs && ReadingRows[row] == calc::Reading::GypsumSaturationIndex)
         name += u" (pairs)"_s;
     return entry.unit.empty() ? name : name + u", "_s + fromView(entry.unit);
 }

@@ -9,7 +9,6 @@
 
 #include "calc/Bands.h"
 #include "calc/Dosing.h"
-#include "calc/IonPairs.h"
 #include "calc/Readings.h"
 #include "calc/Water.h"
 #include "treatment/Case.h"
@@ -43,6 +42,8 @@ inline constexpr std::array ReadingRows = {
     calc::Reading::SaturationIndex,
     calc::Reading::Ccpp,
     calc::Reading::EquilibriumPhSm,
+    calc::Reading::SaturationIndexPairs,
+    calc::Reading::CcppPairs,
     calc::Reading::LarsonSkold,
     calc::Reading::Csmr,
     calc::Reading::GypsumSaturationIndex,
@@ -54,12 +55,18 @@ bool hasIonReadings(const calc::Readings &readings);
 
 // The chemistry's name, as the chooser and the report give it.
 QString modelName(calc::Model model);
-// Whether the ion pairs change a reading: SI (SM), the CCPP, pHeq (SM)
-// and SI gypsum.
-bool pairsChange(calc::Reading reading);
-// A row's name and unit: "Calcium hardness, mg/L as CaCO3"; a value of the
-// ion pairs carries " (pairs)" after its name: "CCPP (pairs), mg/L as
-// CaCO3".
+// The rows of the ion-pair model alone, SI (pairs) and CCPP (pairs), shown
+// in that model.
+bool isPairRow(std::size_t row);
+// A row's name and unit: "Calcium hardness, mg/L as CaCO3". In the ion-pair
+// model a value the pairs change carries " (pairs)" after its name, as
+// corvane-batch heads it: of a sample only SI gypsum's (SI (pairs) and
+// CCPP (pairs) are named so already); of a water the model worked out
+// after a step, every value its pH moves, which the column's heading says
+// (pairsHeading()).
+// The heading of the water after the sample, " (pairs)" after it in the
+// ion-pair model: "After the train (pairs)".
+QString pairsHeading(const QString &heading, calc::Model model);
 QString rowName(std::size_t row, calc::Model model = calc::Model::StandardMethods);
 
 struct RowValue
