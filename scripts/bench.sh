@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$top/scripts/deps.sh" "${bench_packages[@]}"
 ensure_display "$@"
 configure_and_build corvane_bench startup_bare startup_line_edits startup_corvane latency \
-    startup_treatment treatment_latency \
+    startup_treatment startup_treatment_train treatment_latency \
     corvane-batch corvane_batch_samples
 runs=${1:-21}
 windows="$top/build-windows"
@@ -56,7 +56,8 @@ linux_startup() {
     echo "== Start-up: process start to the first complete paint, and peak memory"
     local at="$build_dir/bench/startup"
     startup "$at/%s" "$runs" "bare-1300x759=$at/startup_bare 1300 759" \
-        "treatment=$at/startup_treatment --sample 25,7,200,100,100 --dose Ca(OH)2 --target Langelier=0"
+        "treatment=$at/startup_treatment --sample 25,7,200,100,100 --dose Ca(OH)2 --target Langelier=0" \
+        "treatment-train=$at/startup_treatment_train"
     echo "== Click latencies"
     "$build_dir/bench/latency/latency"
     "$build_dir/bench/latency/treatment_latency"

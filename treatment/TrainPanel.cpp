@@ -114,9 +114,8 @@ TrainPanel::TrainPanel(QWidget *parent)
     grid->addWidget(m_value, 0, 2);
     grid->addWidget(m_valueUnit, 0, 3);
     grid->addWidget(m_valueMessage, 1, 1, 1, 3);
-    m_second = new SamplePanel(tr("Second water"), u"second"_s);
-    m_second->setFlat(true);
-    grid->addWidget(m_second, 2, 0, 1, 4);
+    // The second water of a blend is made when a blend is first shown.
+    m_stepGrid = grid;
     m_result = new QLabel;
     m_result->setObjectName(u"stepResult"_s);
     m_result->setWordWrap(true);
@@ -150,10 +149,6 @@ TrainPanel::TrainPanel(QWidget *parent)
             step.quantity = calc::TargetReadings[std::size_t(index - 1)];
         if (!m_filling)
             showStep();
-        edited();
-    });
-    connect(m_second, &SamplePanel::changed, this, [this] {
-        m_steps[std::size_t(m_current)].second = m_second->entry();
         edited();
     });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -260,8 +255,10 @@ void TrainPanel::showStep()
         m_valueUnit->setText(unit);
         m_value->setPlaceholderText(step.kind == StepKind::Air ? tr("425") : QString());
         m_value->setText(step.value);
-        m_second->setVisible(step.kind == StepKind::Blend);
-        m_second->setEntry(step.second);
+        if (step.kind == StepKind::Blend)
+            secondWater()->setEntry(step.second);
+        if (m_second)
+            m_second->setVisible(step.kind == StepKind::Blend);
     }
     m_list->setCurrentRow(m_current);
     m_up->setEnabled(m_current > 0);
@@ -307,11 +304,26 @@ void TrainPanel::showStepOutcome()
         return;
     }
     treatment::showProblem(m_value, m_valueMessage, step.valueProblem);
-    m_second->showOutcome(step.second);
+    if (m_second)
+        m_second->showOutcome(step.second);
     treatment::showText(m_result, treatment::stepResult(step));
     QFont font = m_result->font();
     font.setBold(step.water && step.step && step.step->solves());
     m_result->setFont(font);
+}
+
+SamplePanel *TrainPanel::secondWater()
+{
+    if (!m_second) {
+        m_second = new SamplePanel(tr("Second water"), u"second"_s);
+        m_second->setFlat(true);
+        m_stepGrid->addWidget(m_second, 2, 0, 1, 4);
+        connect(m_second, &SamplePanel::changed, this, [this] {
+            m_steps[std::size_t(m_current)].second = m_second->entry();
+            edited();
+        });
+    }
+    return m_second;
 }
 
 void TrainPanel::selectStep(int step)

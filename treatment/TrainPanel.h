@@ -8,6 +8,7 @@
 
 class DosePanel;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,7 +44,8 @@ public:
     void moveStep(int by);
 
     DosePanel *dosePanel() const { return m_dose; }
-    SamplePanel *secondWater() const { return m_second; }
+    // The second water of a blend, made when first asked for.
+    SamplePanel *secondWater();
 
 signals:
     void changed();
@@ -82,5 +84,6 @@ private:
     QLabel *m_valueUnit = nullptr;
     QLabel *m_valueMessage = nullptr;
     SamplePanel *m_second = nullptr;
+    QGridLayout *m_stepGrid = nullptr;
     QLabel *m_result = nullptr;
 };
