@@ -9,7 +9,8 @@
 // to start, and Corvane Treatment's case, through the environment that Qt's
 // loader gives the program: corvane-treatment.html sets CORVANE_PROGRAM to
 // "treatment" and passes its address's sample, dose and target as
-// CORVANE_SAMPLE, CORVANE_DOSE and CORVANE_TARGET.
+// CORVANE_SAMPLE, CORVANE_DOSE and CORVANE_TARGET, and its steps, in order,
+// as the lines of CORVANE_STEPS.
 namespace {
 
 // The case as corvane-treatment's command line would give it, read by the
@@ -23,6 +24,9 @@ treatment::StartOptions treatmentCase()
         if (qEnvironmentVariableIsSet(variable))
             arguments << QString::fromLatin1(option) << qEnvironmentVariable(variable);
     }
+    if (qEnvironmentVariableIsSet("CORVANE_STEPS"))
+        for (const QString &step : qEnvironmentVariable("CORVANE_STEPS").split(u'\n'))
+            arguments << QStringLiteral("--step") << step;
     return treatment::parseCommandLine(arguments);
 }
 
