@@ -422,6 +422,12 @@ void TreatmentTrainTest::keyboardChangesTheTrain()
     QVERIFY(find<QWidget>("trainGroup")->isVisible());
     QVERIFY(find<QWidget>("stepGroup")->isVisible());
     QVERIFY(!find<QWidget>("doseGroup")->isVisible());
+    // The water beside the sample is named for a screen reader as its
+    // heading names it.
+    QCOMPARE(find<QLabel>("afterHeading")->text(), u"After the train"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(find<QLabel>("after Langelier"))
+                 ->text(QAccessible::Name),
+             u"Langelier, after the train"_s);
     for (const char *name :
          {"trainSteps", "addStep", "removeStep", "stepUp", "stepDown", "stepValue", "shownStep"}) {
         auto *widget = find<QWidget>(name);

@@ -113,8 +113,21 @@ void ReadingsPanel::showOutcome(const treatment::Case &c, const treatment::Outco
         for (std::size_t i = 0; i < m_rows.size(); ++i)
             m_rows[i].name->setText(treatment::rowName(i, c.model));
     }
-    treatment::showText(m_afterHeading,
-                        treatment::pairsHeading(treatment::afterName(c, outcome), c.model));
+    const QString afterName = treatment::pairsHeading(treatment::afterName(c, outcome), c.model);
+    treatment::showText(m_afterHeading, afterName);
+    // A screen reader names the water as the heading does.
+    if (afterName != m_afterName) {
+        m_afterName = afterName;
+        QString which = afterName;
+        which[0] = which[0].toLower();
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            const calc::ReadingEntry &entry = calc::entryOf(treatment::ReadingRows[i]);
+            const QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+            m_rows[i].afterValue->setAccessibleName(tr("%1, %2").arg(name, which));
+            m_rows[i].afterWords->setAccessibleName(tr("%1, %2, reading").arg(name, which));
+        }
+        m_afterVerdict->setAccessibleName(tr("Overall, %1").arg(which));
+    }
     m_afterHeading->setEnabled(after);
     m_filling = true;
     const int steps = int(c.steps.size());

@@ -40,5 +40,6 @@ private:
     QLabel *m_sampleVerdict = nullptr;
     QLabel *m_afterVerdict = nullptr;
     calc::Model m_model = calc::Model::StandardMethods;
+    QString m_afterName = tr("After the dose");
     bool m_filling = false;
 };
