@@ -415,7 +415,8 @@ void TreatmentTrainTest::reorderedAsTheBatch()
 void TreatmentTrainTest::keyboardChangesTheTrain()
 {
     // One dose: the dose panel alone, with a button to add a step.
-    QVERIFY(!find<QWidget>("trainGroup")->isVisible());
+    const auto *train = m_window->findChild<QWidget *>(u"trainGroup"_s);
+    QVERIFY(!train || !train->isVisible());
     QVERIFY(find<QWidget>("doseGroup")->isVisible());
     QCOMPARE(find<QLabel>("afterHeading")->text(), u"After the dose"_s);
     addStep(StepKind::Air);

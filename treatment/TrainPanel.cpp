@@ -39,9 +39,39 @@ TrainPanel::TrainPanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"trainPanel"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *layout = m_layout;
 
+    // The chosen step: a dose on the dose panel, any other step below it.
+    // The train's list and the other steps' boxes are made when the train
+    // first has more than one dose: a train of one dose is the window's dose
+    // and starts as fast.
+    m_dose = new DosePanel;
+    layout->addWidget(m_dose);
+
+    // Beside a train of one dose: the one way to more steps.
+    m_addFirst = new QPushButton(tr("&Add step"));
+    m_addFirst->setObjectName(u"addFirstStep"_s);
+    m_addFirst->setAccessibleName(tr("Add a step after the dose"));
+    m_addFirst->setMenu(kindsMenu(m_addFirst));
+    auto *addRow = new QHBoxLayout;
+    addRow->addWidget(m_addFirst);
+    addRow->addStretch(1);
+    layout->addLayout(addRow);
+
+    connect(m_dose, &DosePanel::changed, this, [this] {
+        m_steps[std::size_t(m_current)].dose = m_dose->entry();
+        edited();
+    });
+    fillList();
+    showStep();
+}
+
+void TrainPanel::buildTrain()
+{
+    if (m_list)
+        return;
     // The steps, with the buttons that change them.
     m_trainBox = new QGroupBox(tr("Treatment train"));
     m_trainBox->setObjectName(u"trainGroup"_s);
@@ -60,15 +90,6 @@ TrainPanel::TrainPanel(QWidget *parent)
     trainLayout->addWidget(stepsLabel);
     trainLayout->addWidget(m_list);
 
-    auto kindsMenu = [this](QWidget *owner) {
-        auto *menu = new QMenu(owner);
-        for (const treatment::StepKindInfo &kind : treatment::StepKinds) {
-            QAction *action = menu->addAction(tr(kind.name));
-            action->setObjectName(u"add"_s + QString::fromUtf8(kind.name));
-            connect(action, &QAction::triggered, this, [this, k = kind.kind] { addStep(k); });
-        }
-        return menu;
-    };
     m_add = new QPushButton(tr("&Add step"));
     m_add->setObjectName(u"addStep"_s);
     m_add->setAccessibleName(tr("Add a step after the chosen one"));
@@ -88,11 +109,7 @@ TrainPanel::TrainPanel(QWidget *parent)
         buttons->addWidget(button);
     buttons->addStretch(1);
     trainLayout->addLayout(buttons);
-    layout->addWidget(m_trainBox);
-
-    // The chosen step: a dose on the dose panel, any other step below.
-    m_dose = new DosePanel;
-    layout->addWidget(m_dose);
+    m_layout->insertWidget(0, m_trainBox);
 
     m_stepBox = new QGroupBox;
     m_stepBox->setObjectName(u"stepGroup"_s);
@@ -122,22 +139,9 @@ TrainPanel::TrainPanel(QWidget *parent)
     treatment::nameReading(m_result, tr("What the step gives"));
     grid->addWidget(m_result, 3, 0, 1, 4);
     grid->setColumnStretch(2, 1);
-    layout->addWidget(m_stepBox);
+    // Under the dose panel.
+    m_layout->insertWidget(2, m_stepBox);
 
-    // Beside a train of one dose: the one way to more steps.
-    m_addFirst = new QPushButton(tr("&Add step"));
-    m_addFirst->setObjectName(u"addFirstStep"_s);
-    m_addFirst->setAccessibleName(tr("Add a step after the dose"));
-    m_addFirst->setMenu(kindsMenu(m_addFirst));
-    auto *addRow = new QHBoxLayout;
-    addRow->addWidget(m_addFirst);
-    addRow->addStretch(1);
-    layout->addLayout(addRow);
-
-    connect(m_dose, &DosePanel::changed, this, [this] {
-        m_steps[std::size_t(m_current)].dose = m_dose->entry();
-        edited();
-    });
     connect(m_value, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_steps[std::size_t(m_current)].value = text;
         edited();
@@ -163,8 +167,17 @@ TrainPanel::TrainPanel(QWidget *parent)
     connect(m_remove, &QPushButton::clicked, this, &TrainPanel::removeStep);
     connect(m_up, &QPushButton::clicked, this, [this] { moveStep(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { moveStep(1); });
-    fillList();
-    showStep();
+}
+
+QMenu *TrainPanel::kindsMenu(QWidget *owner)
+{
+    auto *menu = new QMenu(owner);
+    for (const treatment::StepKindInfo &kind : treatment::StepKinds) {
+        QAction *action = menu->addAction(tr(kind.name));
+        action->setObjectName(u"add"_s + QString::fromUtf8(kind.name));
+        connect(action, &QAction::triggered, this, [this, k = kind.kind] { addStep(k); });
+    }
+    return menu;
 }
 
 void TrainPanel::edited()
@@ -172,7 +185,7 @@ void TrainPanel::edited()
     if (m_filling)
         return;
     // The list's line of the step follows what is typed.
-    if (QListWidgetItem *item = m_list->item(m_current))
+    if (QListWidgetItem *item = m_list ? m_list->item(m_current) : nullptr)
         item->setText(tr("%1. %2")
                           .arg(m_current + 1)
                           .arg(treatment::stepTitle(m_steps[std::size_t(m_current)])));
@@ -189,6 +202,14 @@ void TrainPanel::setSteps(const std::vector<StepEntry> &steps)
 
 void TrainPanel::fillList()
 {
+    // A train of one dose is the window's dose, as it always was.
+    const bool single = m_steps.size() == 1 && m_steps.front().kind == StepKind::Dose;
+    m_addFirst->setVisible(single);
+    if (!single)
+        buildTrain();
+    if (!m_list)
+        return;
+    m_trainBox->setVisible(!single);
     m_filling = true;
     m_list->clear();
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
@@ -199,10 +220,6 @@ void TrainPanel::fillList()
     }
     m_list->setCurrentRow(m_current);
     m_filling = false;
-    // A train of one dose is the window's dose, as it always was.
-    const bool single = m_steps.size() == 1 && m_steps.front().kind == StepKind::Dose;
-    m_trainBox->setVisible(!single);
-    m_addFirst->setVisible(single);
     m_remove->setEnabled(m_steps.size() > 1);
     m_up->setEnabled(m_current > 0);
     m_down->setEnabled(m_current + 1 < int(m_steps.size()));
@@ -218,7 +235,8 @@ void TrainPanel::showStep()
     m_filling = true;
     const bool dose = step.kind == StepKind::Dose;
     m_dose->setVisible(dose);
-    m_stepBox->setVisible(!dose);
+    if (m_stepBox)
+        m_stepBox->setVisible(!dose);
     if (dose) {
         m_dose->setTitle(single ? tr("Dose") : tr("Step %1: dose").arg(m_current + 1));
         m_dose->setEntry(step.dose);
@@ -260,9 +278,11 @@ void TrainPanel::showStep()
         if (m_second)
             m_second->setVisible(step.kind == StepKind::Blend);
     }
-    m_list->setCurrentRow(m_current);
-    m_up->setEnabled(m_current > 0);
-    m_down->setEnabled(m_current + 1 < int(m_steps.size()));
+    if (m_list) {
+        m_list->setCurrentRow(m_current);
+        m_up->setEnabled(m_current > 0);
+        m_down->setEnabled(m_current + 1 < int(m_steps.size()));
+    }
     m_filling = false;
     showStepOutcome();
 }
@@ -275,7 +295,7 @@ void TrainPanel::showOutcome(const treatment::Outcome &outcome)
     // Each line of the list says what its step solved, or that it cannot.
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         const treatment::StepOutcome &step = outcome.steps[i];
-        QListWidgetItem *item = m_list->item(int(i));
+        QListWidgetItem *item = m_list ? m_list->item(int(i)) : nullptr;
         if (!item)
             continue;
         QString line = tr("%1. %2").arg(i + 1).arg(treatment::stepTitle(m_steps[i]));
@@ -361,7 +381,7 @@ void TrainPanel::removeStep()
     showStep();
     emit reordered();
     emit changed();
-    if (m_list->isVisible())
+    if (m_list && m_list->isVisible())
         m_list->setFocus();
 }
 
@@ -380,7 +400,7 @@ void TrainPanel::moveStep(int by)
 
 void TrainPanel::listMoved()
 {
-    if (m_filling)
+    if (m_filling || !m_list)
         return;
     // A step dragged to another place: the steps in the list's new order.
     std::vector<StepEntry> steps;
@@ -403,7 +423,7 @@ void TrainPanel::listMoved()
 
 bool TrainPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::AltModifier
             && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {

@@ -13,6 +13,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QVBoxLayout;
 class QPushButton;
 class SamplePanel;
 
@@ -57,6 +59,9 @@ protected:
 
 private:
     void edited();
+    // The list of steps and the boxes of a step that is not a dose.
+    void buildTrain();
+    QMenu *kindsMenu(QWidget *owner);
     void fillList();
     void showStep();
     void showStepOutcome();
@@ -68,6 +73,7 @@ private:
     std::vector<treatment::StepOutcome> m_outcomes;
     bool m_filling = false;
 
+    QVBoxLayout *m_layout = nullptr;
     QGroupBox *m_trainBox = nullptr;
     QListWidget *m_list = nullptr;
     QPushButton *m_add = nullptr;
