@@ -619,6 +619,16 @@ void TreatmentTrainTest::reportHoldsEveryStep()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"report.pdf"_s);
     QVERIFY(m_window->saveReportTo(path));
+    if (qEnvironmentVariableIsSet("CORVANE_KEEP_REPORT"))
+        QFile::copy(path, qEnvironmentVariable("CORVANE_KEEP_REPORT"));
+#ifndef Q_OS_LINUX
+    QSKIP("the report is read back with poppler's tools on Linux");
+#endif
+    // Still one page.
+    QProcess info;
+    info.start(u"pdfinfo"_s, {path});
+    QVERIFY(info.waitForFinished(20000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).simplified().contains(u"Pages: 1 "_s));
     QProcess text;
     text.start(u"pdftotext"_s, {path, u"-"_s});
     QVERIFY(text.waitForFinished(20000));

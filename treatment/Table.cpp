@@ -45,7 +45,6 @@ Table tableOf(const Case &c, const Outcome &outcome, bool fullDigits)
             sample.rows << QStringList{tr(Ions[std::size_t(i)].label).remove(u'&'),
                                        c.sample.ionTexts[std::size_t(i)].trimmed(),
                                        QString::fromUtf8(c.sample.ionUnit(i).name)};
-    sample.rows << QStringList{tr("Chemistry"), modelName(c.model)};
     table << sample;
 
     const QString after = pairsHeading(afterName(c, outcome), c.model);
