@@ -233,8 +233,13 @@ bool notMeasured(std::string_view field)
 std::string RowProcessor::readIons(const Batch &batch, const Record &record, std::uint32_t fields)
 {
     const Options &options = *m_layout->options;
+    // Every row starts with neither known, so that nothing of the row above
+    // stays behind a cell that is refused here.
+    m_ions.fill(calc::Unknown);
+    std::string error;
+    auto refuse
+        = [&error](const std::string &reason) { error += (error.empty() ? "" : "; ") + reason; };
     for (std::size_t i = 0; i < IonCount; ++i) {
-        m_ions[i] = calc::Unknown;
         const std::optional<InputColumn> &column = m_layout->columns.ions[i];
         // A row may end before them.
         if (!column || column->index >= fields)
@@ -246,21 +251,27 @@ std::string RowProcessor::readIons(const Batch &batch, const Record &record, std
         const std::string quoted = column->name + ": \"" + runtime::shortenedUtf8(field) + "\"";
         QString text = QString::fromUtf8(field.data(), qsizetype(field.size()));
         if (options.decimalComma) {
-            if (text.contains(u'.'))
-                return quoted + " holds a point, which is not read with --decimal-comma";
+            if (text.contains(u'.')) {
+                refuse(quoted + " holds a point, which is not read with --decimal-comma");
+                continue;
+            }
             text.replace(u',', u'.');
         }
         double value = 0;
         try {
             value = runtime::Num(text);
         } catch (const runtime::RunTimeError &) {
-            return quoted + " is not a number";
+            refuse(quoted + " is not a number");
+            continue;
         }
-        m_ions[i] = calc::toCalculationUnit(*column->unit, value, 0);
-        if (!(m_ions[i] >= 0) || !std::isfinite(m_ions[i]))
-            return quoted + " is not a concentration of 0 or more";
+        const double converted = calc::toCalculationUnit(*column->unit, value, 0);
+        if (!(converted >= 0) || !std::isfinite(converted)) {
+            refuse(quoted + " is not a concentration of 0 or more");
+            continue;
+        }
+        m_ions[i] = converted;
     }
-    return {};
+    return error;
 }
 
 std::string RowProcessor::compute(const Batch &batch, const Record &record, std::uint32_t fields)
