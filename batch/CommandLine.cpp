@@ -44,7 +44,8 @@ struct OptionList
     QCommandLineOption columns{
         QStringLiteral("columns"),
         QStringLiteral("The temperature, pH, TDS, hardness and alkalinity columns, in that order, "
-                       "each by its number or its header text, as in T,pH,TDS,Ca,Alk."),
+                       "each by its number or its header text, as in T,pH,TDS,Ca,Alk; two more "
+                       "for chloride and sulfate, as in T,pH,TDS,Ca,Alk,Cl,SO4."),
         QStringLiteral("list")};
     QCommandLineOption headerLine{
         QStringLiteral("header-line"),
@@ -87,8 +88,10 @@ struct OptionList
     QCommandLineOption target{
         QStringLiteral("target"),
         QStringLiteral("With --dose <chemical>, dose the least from 0 to %1 mg/L that brings "
-                       "<quantity> to <value>: pH, Langelier (or LSI), SI (as SI (SM)) or "
-                       "CCPP (mg/L CaCO3), as SI=0 or pH=8.3.")
+                       "<quantity> to <value>: pH, Langelier (or LSI), SI or CCPP (mg/L CaCO3), as "
+                       "SI=0 or pH=8.3. SI and CCPP are Standard Methods' (SI (SM), CCPP (SM)); "
+                       "with --model pairs they are the pair model's, and SI (SM) and CCPP (SM) "
+                       "still name Standard Methods'.")
             .arg(calc::dosing::MaxDose),
         QStringLiteral("quantity=value")};
     QCommandLineOption step{
@@ -102,7 +105,8 @@ struct OptionList
         QStringLiteral("at-temperature"),
         QStringLiteral("Add the pH, Langelier, Ryznar, SI (SM) and CCPP at <t> °C, 0 to 90, of "
                        "the water after the dose or the train when there is one, else of the "
-                       "sample. "
+                       "sample (with --model pairs, SI and CCPP of the pairs in place of the "
+                       "CCPP). "
                        "Repeat it, or separate several by commas; a point is the decimal mark, "
                        "with --decimal-comma too."),
         QStringLiteral("t")};

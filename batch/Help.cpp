@@ -35,6 +35,29 @@ QString outputHelp()
     return QString::fromStdString(text);
 }
 
+// The help on chloride and sulfate, their headings from the table.
+QString ionHelp()
+{
+    std::string text;
+    text += wrapped("With both a chloride and a sulfate column, " + headingList(ionGroup(), " and ")
+                        + " follow, after the Standard Methods columns when they are asked for:",
+                    2);
+    text += columnHelp(ionGroup(), 4);
+    text += wrapped(
+        "Larson-Skold: below 0.8 chloride and sulfate are unlikely to interfere with the "
+        "protective film, 0.8 to 1.2 they may (higher corrosion rates than expected), above 1.2 "
+        "high rates of localized corrosion are expected (Larson and Skold 1958). CSMR: below "
+        "0.2 low, 0.2 to 0.5 moderate, above 0.5 moderate with an alkalinity of 50 mg/L as "
+        "CaCO3 or more and high below it (Edwards and Triantafyllidou 2007). SI gypsum: "
+        "log(a(Ca) a(SO4)) - log Ksp, Davies activities, log Ksp = 68.2401 - 3221.51/T - "
+        "25.0627 log T (-4.58 at 25 °C). A row whose chloride or sulfate is empty or censored "
+        "(<1, ND, n/a) leaves the three empty, with no error; a sulfate of 0 leaves the CSMR "
+        "and SI gypsum empty, and the error column says why.",
+        2);
+    text += "\n";
+    return QString::fromStdString(text);
+}
+
 // The help on --dose and --at-temperature, their headings from the table.
 QString treatmentHelp()
 {
@@ -70,6 +93,41 @@ QString treatmentHelp()
     text += "    --step \"blend 30% with 15,7.8,300,150,150\" --step \"dose Ca(OH)2 to CCPP=4\"\n"
             "    --step \"temperature 30\" --step \"cycles to SI=1.5\" --at-temperature 50\n"
             "\n";
+    text += wrapped(
+        "The coagulants Al2(SO4)3.14H2O and Al2(SO4)3.18H2O (the two hydrates of alum; the "
+        "formula takes a middle dot too), FeCl3 and Fe2(SO4)3 take alkalinity, their metal "
+        "coming down as its hydroxide, and add their sulfate or chloride; the carbon dioxide "
+        "they make stays in the closed water. CaCl2 adds calcium and chloride. NaOCl is dosed "
+        "in mg/L as Cl2 (\"Dose NaOCl (mg/L as Cl2)\") and adds alkalinity; Cl2 takes as much "
+        "and adds chloride. Both leave free chlorine, HOCl and OCl-, whose OCl- counts in the "
+        "alkalinity as a titration to pH 4.5 measures it: the readings after chlorine are "
+        "computed from that total alkalinity, a few mg/L as CaCO3 above the carbonate's. A "
+        "bare \"alum\" or \"ferric\" is refused: name the hydrate or the salt. With chloride "
+        "and sulfate, "
+            + headingList(ionGroup(), " and ")
+            + " of the water after the dose or the train follow its columns, headed \"after\"; "
+              "a blend's second water gives them as its sixth and seventh values "
+              "(blend 30% with 15,7.8,300,150,150,40,60), without which they are empty after "
+              "it. Not modelled: the precipitation of gypsum, the reactions of chlorine (with "
+              "ammonia, organic matter), and ion pairs in the Standard Methods model.",
+        2);
+    text += "\n";
+    text += wrapped(
+        "With --model pairs, the dose, the train and the temperatures are worked out with the "
+        "calcium ion pairs CaHCO3+, CaCO3(aq), CaOH+ and, with sulfate, CaSO4(aq), the "
+        "constants of PHREEQC's wateq4f.dat: the pH after a dose or at another temperature "
+        "then agrees with PHREEQC's. Every heading of a value the pairs change carries "
+        "\" (pairs)\" after its name and its after or at T °C words, before its unit: "
+        "\"pH after (pairs)\", \"SI (SM) after (pairs)\" (Standard Methods' index of the "
+        "pairs' water), \"CCPP after (pairs) (mg/L CaCO3)\", \"pH at 60 °C (pairs)\", "
+        "\"SI gypsum (pairs)\". The water after a dose or a train and at each temperature has "
+        "SI and CCPP of the pairs in place of Standard Methods' CCPP, and --standard-methods "
+        "adds SI (pairs) and CCPP (pairs) (mg/L CaCO3) of the sample to its five. A target SI "
+        "or CCPP is the pair model's; SI (SM) and CCPP (SM) name Standard Methods'. The "
+        "classic and Standard Methods readings of the sample, Larson-Skold and the CSMR of "
+        "the sample are those of the default model, --model sm.",
+        2);
+    text += "\n";
     text += wrapped("With --at-temperature T, for each T in the order given: "
                         + headingList(temperatureGroup(), " and ")
                         + ": the same water, after the dose or the train when there is one, "
@@ -78,7 +136,8 @@ QString treatmentHelp()
                           "was given.",
                     2);
     text += "\n";
-    text += wrapped("These columns use the Standard Methods calculation and its limits, and are "
+    text += wrapped("These columns use the Standard Methods calculation (its constants, with "
+                    "the pairs under --model pairs) and its limits, and are "
                     "written as the other results are. A dose, a step or a temperature that is "
                     "refused empties only its own columns and those after it, and the error "
                     "column says why, after any other error, as in",
@@ -135,9 +194,15 @@ QString helpEpilogue()
                "  candidate; the run stops when an input has none, naming the headings that\n"
                "  came close. corvane-batch's own result headings are never inputs, save\n"
                "  those with a temperature in them (a lab's \"pH at 25 °C\" is its pH).\n"
+               "  Chloride, as Cl, and sulfate, as SO4, are read in mg/L, mmol/L or meq/L\n"
+               "  (35.453 and 96.0616 g/mol); sulfate \"as S\" is a unit not in the table and\n"
+               "  stops the run. A file with only one of the two gets no more columns, and\n"
+               "  standard error says that the readings need both.\n"
                "  --columns names the five columns instead, in this order: temperature, pH,\n"
                "  TDS, hardness, alkalinity; each by its number (1 for the first) or its\n"
                "  header text, quoted when it holds a comma (--columns '1,2,\"TDS, mg/L\",4,5').\n"
+               "  Two more name the chloride and the sulfate columns, in that order\n"
+               "  (--columns T,pH,TDS,Ca,Alk,Cl,SO4).\n"
                "  The exact header text, unit included, picks one of two alike columns.\n"
                "  --columns chooses columns, never units: words of a chosen name need not\n"
                "  be known, but its unit must be. A chosen heading without a unit is read\n"
@@ -168,7 +233,7 @@ QString helpEpilogue()
                "  Standard Methods calculation does not, so the row has the Standard Methods\n"
                "  results and the classic error. A row with an error counts as failed.\n"
                "\n")
-           + treatmentHelp()
+           + ionHelp() + treatmentHelp()
            + QStringLiteral(
                "  -o FILE writes a regular file whole or not at all, and refuses the input\n"
                "  file itself; a FIFO or a device, /dev/stdout too, is written straight.\n"

@@ -232,7 +232,8 @@ struct Tables
     std::vector<OutputColumn> ions = readingColumns(
         IonReadings, {}, sampleIons, gypsum,
         {{Reading::LarsonSkold, "the Larson-Skold index of steel, (Cl + 2 SO4) over\n"
-                                "(HCO3 + 2 CO3), in equivalents at the sample's pH"},
+                                "(HCO3 + 2 CO3) in mol/L, the carbonate's species\n"
+                                "at the sample's pH"},
          {Reading::Csmr, "the chloride-to-sulfate mass ratio, of galvanic\n"
                          "lead release"},
          {Reading::GypsumSaturationIndex, "the saturation index of gypsum, CaSO4·2H2O"}});

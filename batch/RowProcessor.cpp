@@ -215,17 +215,17 @@ namespace {
 // A laboratory's way of writing that a value was not measured or lies below
 // what it can measure: empty, "<0.5", "ND", "n/a". Such a chloride or
 // sulfate is not known, which is no error.
-bool notMeasured(std::string_view field)
+bool notMeasured(QStringView field)
 {
-    const QString text = QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed();
+    const QStringView text = field.trimmed();
     if (text.isEmpty() || text.startsWith(u'<') || text.startsWith(u'>') || text.startsWith(u'≤')
         || text.startsWith(u'≥'))
         return true;
-    static const QStringList words
-        = {QStringLiteral("nd"),  QStringLiteral("n.d."), QStringLiteral("n/d"),
-           QStringLiteral("na"),  QStringLiteral("n/a"),  QStringLiteral("n.a."),
-           QStringLiteral("bdl"), QStringLiteral("-"),    QStringLiteral("--")};
-    return words.contains(text.toCaseFolded());
+    for (const char *word : {"nd", "n.d.", "n/d", "na", "n/a", "n.a.", "bdl", "-", "--"}) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -233,34 +233,63 @@ bool notMeasured(std::string_view field)
 std::string RowProcessor::readIons(const Batch &batch, const Record &record, std::uint32_t fields)
 {
     const Options &options = *m_layout->options;
+    // Every row starts with neither known, so that nothing of the row above
+    // stays behind a cell that is refused here.
+    m_ions.fill(calc::Unknown);
+    std::string error;
     for (std::size_t i = 0; i < IonCount; ++i) {
-        m_ions[i] = calc::Unknown;
         const std::optional<InputColumn> &column = m_layout->columns.ions[i];
         // A row may end before them.
         if (!column || column->index >= fields)
             continue;
         const std::string_view field = batch.records.value(
             batch.bytes, batch.records.fields[record.firstField + column->index]);
-        if (notMeasured(field))
+        // A number is short ASCII: widened in place, without the allocations
+        // of a QString, which would cost as much as the readings.
+        std::array<char16_t, 32> ascii;
+        QString decoded;
+        QStringView text;
+        if (field.size() <= ascii.size() && std::all_of(field.begin(), field.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) {
+            std::transform(field.begin(), field.end(), ascii.begin(),
+                           [](char c) { return static_cast<char16_t>(c); });
+            text = QStringView(ascii.data(), qsizetype(field.size()));
+        } else {
+            decoded = QString::fromUtf8(field.data(), qsizetype(field.size()));
+            text = decoded;
+        }
+        if (notMeasured(text))
             continue;
-        const std::string quoted = column->name + ": \"" + runtime::shortenedUtf8(field) + "\"";
-        QString text = QString::fromUtf8(field.data(), qsizetype(field.size()));
+        auto refuse = [&](std::string_view reason) {
+            error += (error.empty() ? "" : "; ") + column->name + ": \""
+                     + runtime::shortenedUtf8(field) + "\" " + std::string(reason);
+        };
         if (options.decimalComma) {
-            if (text.contains(u'.'))
-                return quoted + " holds a point, which is not read with --decimal-comma";
-            text.replace(u',', u'.');
+            if (text.contains(u'.')) {
+                refuse("holds a point, which is not read with --decimal-comma");
+                continue;
+            }
+            if (decoded.isNull())
+                std::replace(ascii.begin(), ascii.begin() + text.size(), u',', u'.');
+            else
+                text = decoded.replace(u',', u'.');
         }
         double value = 0;
         try {
             value = runtime::Num(text);
         } catch (const runtime::RunTimeError &) {
-            return quoted + " is not a number";
+            refuse("is not a number");
+            continue;
         }
-        m_ions[i] = calc::toCalculationUnit(*column->unit, value, 0);
-        if (!(m_ions[i] >= 0) || !std::isfinite(m_ions[i]))
-            return quoted + " is not a concentration of 0 or more";
+        const double converted = calc::toCalculationUnit(*column->unit, value, 0);
+        if (!(converted >= 0) || !std::isfinite(converted)) {
+            refuse("is not a concentration of 0 or more");
+            continue;
+        }
+        m_ions[i] = converted;
     }
-    return {};
+    return error;
 }
 
 std::string RowProcessor::compute(const Batch &batch, const Record &record, std::uint32_t fields)

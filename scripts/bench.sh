@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds Corvane and runs its benchmarks: the calculation and the number
 # conversions, corvane-batch's throughput (with and without
-# --standard-methods) and memory, start-up time and peak memory against an
-# empty window, the click latencies, and the web build's load to first
-# paint. Under Xvfb when there is no display. bench/README.md tells what
-# each one measures.
+# --standard-methods, chloride and sulfate, and the ion-pair model) and
+# memory, start-up time and peak memory against an empty window, the click
+# latencies, and the web build's load to first paint. Under Xvfb when there
+# is no display. bench/README.md tells what each one measures.
 # Usage: scripts/bench.sh [RUNS]   (start-up runs per program, default 21)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -25,7 +25,7 @@ calculation() {
 # CORVANE_BATCH_BASELINE names another build of corvane-batch to measure in
 # the same run, to compare a change with what it changes.
 batch() {
-    echo "== corvane-batch: rows per second, with and without --standard-methods, --at-temperature and a dose to a target, and peak memory"
+    echo "== corvane-batch: rows per second, with and without --standard-methods, --at-temperature, a dose to a target, chloride and sulfate columns and --model pairs, and peak memory"
     python3 "$top/bench/batch/measure.py" "$build_dir/bench/batch/corvane_batch_samples" \
         "$build_dir/batch/corvane-batch" "$build_dir/bench/corvane_bench" \
         "$top/bench/batch/indices.py" ${CORVANE_BATCH_BASELINE:+--baseline "$CORVANE_BATCH_BASELINE"}

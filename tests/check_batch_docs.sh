@@ -4,8 +4,9 @@
 # reference's table of options, and every row there is an option of the
 # program; every exit status --help gives is in the reference's table; and
 # every heading the program writes after the input's columns, with and
-# without --standard-methods and with a dose and a temperature, is named in
-# the reference, in backquotes.
+# without --standard-methods, chloride and sulfate, the ion-pair model, a
+# dose, a train and a temperature, is named in the reference, in
+# backquotes.
 # Usage: check_batch_docs.sh CORVANE_BATCH BATCH_MD
 set -euo pipefail
 batch=$1 doc=$2
@@ -45,16 +46,38 @@ for code in $help_statuses; do
         || fail "has no exit status $code, which corvane-batch --help gives"
 done
 
-# Output headings: those after the five input columns of a small table.
-input=$'T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150'
-for options in "" --standard-methods "--dose NaOH=10 --at-temperature 60"; do
-    # shellcheck disable=SC2086 # $options is split into its words
-    header=$("$batch" -q $options <<<"$input" | head -n 1 | tr -d '\r')
+# Output headings: those after the input columns of a small table, of the
+# five inputs alone and with chloride and sulfate, in both models, with a
+# dose, a train and a temperature.
+plain=$'T,pH,TDS,Ca.H,Alk\n25,7.5,500,200,150'
+ions=$'T,pH,TDS,Ca.H,Alk,Cl,SO4\n25,8,300,100,200,100,1'
+check_headings() {
+    local input=$1 inputs=$2
+    shift 2
+    local header
+    # A row that fails (exit status 1) has its headings all the same.
+    header=$("$batch" -q "$@" <<<"$input" 2>/dev/null | head -n 1 | tr -d '\r') || true
     IFS=, read -r -a headings <<<"$header"
-    [[ ${#headings[@]} -gt 5 ]] || fail "corvane-batch $options wrote no result headings"
-    for heading in "${headings[@]:5}"; do
+    [[ ${#headings[@]} -gt $inputs ]] || fail "corvane-batch $* wrote no result headings"
+    for heading in "${headings[@]:$inputs}"; do
+        # A step's number is K in the reference.
+        [[ $heading =~ ^Step\ [0-9]+:(.*)$ ]] && heading="Step K:${BASH_REMATCH[1]}"
         grep -qF -- "\`$heading\`" "$doc" \
-            || fail "does not name the heading $heading, which corvane-batch $options writes"
+            || fail "does not name the heading $heading, which corvane-batch $* writes"
+    done
+}
+for input in plain ions; do
+    inputs=5
+    [[ $input == ions ]] && inputs=7
+    check_headings "${!input}" $inputs
+    check_headings "${!input}" $inputs --standard-methods
+    check_headings "${!input}" $inputs --dose NaOH=10 --at-temperature 60
+    check_headings "${!input}" $inputs --model pairs --standard-methods --dose NaOH=10 \
+        --at-temperature 60
+    check_headings "${!input}" $inputs --model pairs --dose NaOH --target SI=0
+    for model in sm pairs; do
+        check_headings "${!input}" $inputs --model $model --step "dose Ca(OH)2 to CCPP=4" \
+            --step "cycles to SI=1.5" --step air --at-temperature 60
     done
 done
 

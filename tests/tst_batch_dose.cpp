@@ -24,44 +24,6 @@ Ran runBatch(const QStringList &arguments, const QByteArray &input)
     return runProgram(QStringList{u"-q"_s} + arguments, input);
 }
 
-// The fields of one CSV line: quotes around a field and doubled inside it.
-QStringList fieldsOf(const QByteArray &line, char separator)
-{
-    QStringList fields;
-    QByteArray field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                field += line[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == separator) {
-            fields << QString::fromUtf8(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << QString::fromUtf8(field);
-    return fields;
-}
-
-QList<QStringList> table(const QByteArray &output, char separator = ',')
-{
-    QList<QStringList> rows;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.isEmpty())
-            rows << fieldsOf(line, separator);
-    }
-    return rows;
-}
-
 const QByteArray Header = "T (°C),pH,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\n";
 constexpr qsizetype ClassicEnd = 10; // the five inputs and the five classic results
 constexpr qsizetype DoseColumns = 9;
@@ -215,7 +177,7 @@ void BatchDoseTest::headings()
     QFETCH(QStringList, headings);
     const Ran ran = runBatch(arguments, Header + rowOf(Hard));
     QCOMPARE(ran.status, 0);
-    const QList<QStringList> rows = table(ran.out);
+    const QList<QStringList> rows = csvTable(ran.out);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].mid(5), headings);
     QCOMPARE(rows[1].size(), rows[0].size());
@@ -267,7 +229,7 @@ void BatchDoseTest::values()
 
     const Ran ran = runBatch(arguments, Header + rowOf(sample));
     QCOMPARE(ran.status, 0);
-    const QList<QStringList> rows = table(ran.out);
+    const QList<QStringList> rows = csvTable(ran.out);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].mid(ClassicEnd, want.values.size()), want.values);
     QCOMPARE(rows[1].last(), QString());
@@ -279,7 +241,7 @@ void BatchDoseTest::workedExample()
     const Ran ran = runBatch({u"--dose"_s, u"NaOH"_s, u"--target"_s, u"SI=0"_s},
                              Header + "25,7.0,200,100,100\n");
     QCOMPARE(ran.status, 0);
-    const QStringList row = table(ran.out).value(1);
+    const QStringList row = csvTable(ran.out).value(1);
     QCOMPARE(row.size(), ClassicEnd + DoseColumns + 1);
     QCOMPARE(QString::number(row[ClassicEnd].toDouble(), 'f', 3), u"12.638"_s);
     QVERIFY(std::abs(row[ClassicEnd + 7].toDouble()) < 1e-9); // SI (SM) after
@@ -292,7 +254,7 @@ void BatchDoseTest::zeroDoseIsTheSample()
     const Ran ran = runBatch({u"--dose"_s, u"NaOH=0"_s, u"--standard-methods"_s},
                              Header + "25,7.5,500,200,150\n");
     QCOMPARE(ran.status, 0);
-    const QStringList row = table(ran.out).value(1);
+    const QStringList row = csvTable(ran.out).value(1);
     const qsizetype after = ClassicEnd + 5;
     QCOMPARE(row.mid(after, DoseColumns),
              (QStringList{u"0"_s, u"7.5"_s, u"500"_s, u"200"_s, u"150"_s, row[8], row[7], row[12],
@@ -342,7 +304,7 @@ void BatchDoseTest::refusals()
         = runBatch(arguments + QStringList{u"--standard-methods"_s, u"--at-temperature"_s, u"40"_s},
                    Header + rowOf(sample));
     QCOMPARE(ran.status, 1);
-    const QStringList row = table(ran.out).value(1);
+    const QStringList row = csvTable(ran.out).value(1);
     const qsizetype doseAt = ClassicEnd + 5;
     QCOMPARE(row.size(), doseAt + DoseColumns + TemperatureColumns + 1);
     QVERIFY(!row[ClassicEnd - 1].isEmpty()); // the classic results stay
@@ -362,7 +324,7 @@ void BatchDoseTest::decimalComma()
         "T (°C);pH;TDS (mg/L);Ca.H (mg/L CaCO3);Alk (mg/L CaCO3)\n"
         "8;7,8;120;40;35\n");
     QCOMPARE(ran.status, 0);
-    const QList<QStringList> rows = table(ran.out, ';');
+    const QList<QStringList> rows = csvTable(ran.out, ';');
     QCOMPARE(rows[0][ClassicEnd + DoseColumns], u"pH at 37.5 °C"_s);
     QStringList want
         = expected(Cold, DoseAsked{"NaHCO3", 12.5}, {37.5}).values.replaceInStrings(u"."_s, u","_s);
@@ -380,7 +342,7 @@ void BatchDoseTest::convertedInput()
     QCOMPARE(ran.status, 0);
     const Expected want
         = expected(Worked, DoseAsked{"NaOH", std::nullopt, calc::Reading::Ccpp, 4}, {50});
-    QCOMPARE(table(ran.out).value(1).mid(ClassicEnd, want.values.size()), want.values);
+    QCOMPARE(csvTable(ran.out).value(1).mid(ClassicEnd, want.values.size()), want.values);
 }
 
 void BatchDoseTest::usageErrors_data()
@@ -436,7 +398,7 @@ void BatchDoseTest::labHeadingLikeATemperatureColumn()
                              "T (°C),pH at 25 °C,TDS (mg/L),Ca.H (mg/L CaCO3),Alk (mg/L CaCO3)\n"
                              "25,7.5,500,200,150\n");
     QCOMPARE(ran.status, 0);
-    const QStringList row = table(ran.out).value(1);
+    const QStringList row = csvTable(ran.out).value(1);
     QCOMPARE(row.value(8), u"0.0189416389665302"_s); // the worked example's Langelier index
     QCOMPARE(row.value(ClassicEnd), u"7.5"_s);       // the same water at its own temperature
 }

@@ -13,7 +13,11 @@ also syncs the file to disk before renaming it; then on one thread and on
 all of them with --standard-methods, whose rate is also given as a share of
 the rate without it; then with --at-temperature 60 (its share too) and with
 --dose NaOH --target SI=0, the last on a twentieth of the rows (a dose to a
-target costs a few hundred times a row without one): medians of five runs
+target costs a few hundred times a row without one); on the same rows with
+chloride and sulfate columns (SAMPLES --ions), whose rate is given as a
+share of the rate of the rows without them; with --model pairs
+--standard-methods, as a share of --standard-methods; and with --model
+pairs --dose NaOH --target SI=0 on the twentieth: medians of five runs
 each.
 The script runs once. Rows per second are taken from the wall-clock time.
 Peak memory is that of corvane-batch reading 1,000 and 10,000,000 rows
@@ -82,6 +86,9 @@ def main():
         table = os.path.join(folder, "samples.csv")
         with open(table, "wb") as out:
             subprocess.run([samples, str(rows)], stdout=out, check=True)
+        ion_table = os.path.join(folder, "ions.csv")
+        with open(ion_table, "wb") as out:
+            subprocess.run([samples, str(rows), "--ions"], stdout=out, check=True)
         ours = os.path.join(folder, "corvane.csv")
         theirs = os.path.join(folder, "python.csv")
         print(f"{rows:,} rows, {os.path.getsize(table) / 2**20:.1f} MiB")
@@ -106,19 +113,35 @@ def main():
         target = ["--dose", "NaOH", "--target", "SI=0"]
         runs_of += [(batch, "NaOH to SI 0, 1 thread", [*target, "-j", "1"]),
                     (batch, f"NaOH to SI 0, {threads} threads", [*target, "-j", str(threads)])]
+        # Chloride and sulfate, and the ion-pair model.
+        with_ions = ["--with-ions"]
+        runs_of += [(batch, "with Cl and SO4, 1 thread", [*with_ions, "-j", "1"]),
+                    (batch, f"with Cl and SO4, {threads} threads", [*with_ions, "-j", str(threads)])]
+        pairs = ["--model", "pairs"]
+        runs_of += [(batch, "pairs --standard-methods, 1 thr.", [*pairs, *standard, "-j", "1"]),
+                    (batch, f"pairs --standard-methods, {threads} thr.",
+                     [*pairs, *standard, "-j", str(threads)]),
+                    (batch, "pairs NaOH to SI 0, 1 thread", [*pairs, *target, "-j", "1"]),
+                    (batch, f"pairs NaOH to SI 0, {threads} thr.",
+                     [*pairs, *target, "-j", str(threads)])]
         for program, name, options in runs_of:
             dosed = "--dose" in options
+            ions = options[0] == "--with-ions"
+            if ions:
+                options = options[1:]
             # The baseline runs the plain rows in turn with this build, so
             # that both see the same load.
             compared = [(program, name)]
-            if baseline and program == batch and options[0] == "-j" and len(options) == 2:
+            if baseline and program == batch and options[0] == "-j" and len(options) == 2 \
+                    and not ions:
                 compared.append((baseline, "baseline, " + name.split(", ")[1]))
             runs = {label: [] for _, label in compared}
             for _ in range(6):  # the first warms the file cache
                 for each, label in compared:
-                    command = [each, "-q", *options, dosed_table if dosed else table]
+                    command = [each, "-q", *options,
+                               dosed_table if dosed else ion_table if ions else table]
                     # The script's results are compared with the classic columns.
-                    written = ours if each == batch and options[0] == "-j" \
+                    written = ours if each == batch and options[0] == "-j" and not ions \
                         else os.path.join(folder, "other.csv")
                     with open(written if "-o" not in options else os.devnull, "wb") as out:
                         runs[label].append(timed(command, stdout=out))
@@ -158,8 +181,16 @@ def main():
                          (0, "--at-temperature 60, 1 thread"),
                          (1, f"--at-temperature 60, {threads} thr."),
                          (0, "NaOH to SI 0, 1 thread"),
-                         (1, f"NaOH to SI 0, {threads} threads")):
+                         (1, f"NaOH to SI 0, {threads} threads"),
+                         (0, "with Cl and SO4, 1 thread"),
+                         (1, f"with Cl and SO4, {threads} threads")):
         print(f"{other}: {named[other] / named[plain[which]]:.3f} of the rate without it")
+    for pair, base in (("pairs --standard-methods, 1 thr.", "--standard-methods, 1 thread"),
+                       (f"pairs --standard-methods, {threads} thr.",
+                        f"--standard-methods, {threads} thr."),
+                       ("pairs NaOH to SI 0, 1 thread", "NaOH to SI 0, 1 thread"),
+                       (f"pairs NaOH to SI 0, {threads} thr.", f"NaOH to SI 0, {threads} threads")):
+        print(f"{pair}: {named[pair] / named[base]:.3f} of the rate of {base}")
     if baseline:
         for name in plain:
             base = "baseline, " + name.split(", ")[1]

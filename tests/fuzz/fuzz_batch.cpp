@@ -2,7 +2,8 @@
 // bytes to the output's, and stops with abort() on anything a user must
 // never see. One thread, so that a run with a fixed seed repeats exactly.
 //
-// Input format: the first two bytes choose the options, the rest is the CSV.
+// Input format: the first three bytes choose the options, the rest is the
+// CSV.
 //   byte 0, bits 0-1  separator: detected, comma, semicolon, tab
 //           bit 2     --decimal-comma
 //           bits 3-5  bytes read at a time: 1, 2, 3, 7, 16, 64, 4096, 32768
@@ -14,17 +15,23 @@
 //                     target, or a train: --step "blend 30% with
 //                     15,7.8,300,150,150", --step "dose CHEMICAL to …",
 //                     --step air, --step "cycles 2"
-//           bits 4-6  the chemical, the 0th to 6th of calc's table (7: the
-//                     first); for a target, the chemical's number modulo 4
-//                     chooses pH 8.3, a Langelier index of 0, SI 0 or CCPP 4
+//           bits 4-6  with byte 2's bit 0 as the fourth bit, the chemical,
+//                     its number in calc's table modulo the table's size;
+//                     for a target, the chemical's number modulo 4 chooses
+//                     pH 8.3, a Langelier index of 0, SI 0 or CCPP 4 (SI and
+//                     CCPP the pair model's under --model pairs)
 //           bit 7     --at-temperature 60,12.5
+//   byte 2, bit 0     the chemical's fourth bit
+//           bit 1     --model pairs
 //
 // The oracle is a reference reader of its own, written plainly from the
 // rules of the format, not the program's reader, with its own reading of
 // Windows-1252 and UTF-16 and Qt's of UTF-8. It reads the input and the
 // output, and checks: the output header is the input's with the six result
-// columns (eleven with --standard-methods, and the dose's nine and five for
-// each temperature, their headings written out here), behind a byte-order
+// columns (eleven with --standard-methods, the three of chloride and
+// sulfate when the header has both, the dose's nine and five for each
+// temperature, and the columns the ion-pair model adds, their headings
+// written out here), behind a byte-order
 // mark when the input has one or is Windows-1252 or UTF-16; there is one
 // output record for each input record, none lost and none merged; a header
 // in the data (no number where the inputs were read, and a field that reads
@@ -35,9 +42,14 @@
 // cells are empty or numbers in the standard form; a sound row holds what the
 // calculation writes into a memory store for its five texts, converted from
 // the header's units, with the error it raises, and the Standard Methods
-// results of those texts' numbers, or the reason there are none, and the
-// dose, the train and the temperatures as calc's water gives them, or its
-// reasons. A run that is refused has written nothing, or the rows above a
+// results of those texts' numbers, or the reason there are none, the
+// chloride and sulfate cells read by the reader's rules here (a value not
+// measured, a number in the column's unit, or the reason it is refused) and
+// their readings as calc gives them, and the dose, the train and the
+// temperatures as calc's water gives them in the model asked for, or its
+// reasons. The ion-pair model's readings are calc's, with which the
+// program's are compared: what the pairs compute is checked against
+// PHREEQC by the tests, not here. A run that is refused has written nothing, or the rows above a
 // record that is not UTF-8 or a header that cannot be used, and nothing
 // after.
 
@@ -66,9 +78,11 @@
 #include "calc/Train.h"
 #include "calc/Water.h"
 #include "calc/IndexCalculator.h"
+#include "calc/IonPairs.h"
 #include "calc/Units.h"
 #include "runtime/NumberText.h"
 #include "runtime/RunTimeError.h"
+#include "runtime/ShortText.h"
 #include "tests/MemoryFieldStore.h"
 
 namespace {
@@ -434,35 +448,74 @@ std::optional<batch::InputColumns> columnsOf(const reference::Row &header,
     return columns;
 }
 
-std::vector<std::string> withResultHeadings(std::vector<std::string> names,
-                                            const batch::Options &options)
+// " (pairs)" where the model is the pairs.
+std::string tagged(const std::string &name, bool pairs)
 {
+    return pairs ? name + " (pairs)" : name;
+}
+
+// The headings of the water after a dose or a train, without its
+// temperature, or at a temperature: `at` is " after" or " at 60 °C";
+// `ions`: with chloride's and sulfate's readings after them.
+void addWaterHeadings(std::vector<std::string> &names, const std::string &at, bool pairs,
+                      bool doseOrTrain, bool ions)
+{
+    names.push_back(tagged("pH" + at, pairs));
+    if (doseOrTrain) {
+        names.push_back("TDS" + at + " (mg/L)");
+        names.push_back("Ca.H" + at + " (mg/L CaCO3)");
+        names.push_back("M.Alk." + at + " (mg/L CaCO3)");
+    }
+    for (const char *name : {"Langelier", "Ryznar", "SI (SM)"})
+        names.push_back(tagged(name + at, pairs));
+    if (pairs) {
+        names.push_back("SI" + at + " (pairs)");
+        names.push_back("CCPP" + at + " (pairs) (mg/L CaCO3)");
+    } else {
+        names.push_back("CCPP" + at + " (mg/L CaCO3)");
+    }
+    if (ions) {
+        names.push_back(tagged("Larson-Skold" + at, pairs));
+        names.push_back("CSMR" + at);
+        names.push_back(tagged("SI gypsum" + at, pairs));
+    }
+}
+
+std::vector<std::string> withResultHeadings(std::vector<std::string> names,
+                                            const batch::Options &options, bool ions)
+{
+    const bool pairs = options.model == calc::Model::IonPairs;
     for (const char *name : {"pHs", "pHeq", "Ryznar", "Langelier", "Puckorius"})
         names.emplace_back(name);
     if (options.standardMethods) {
         for (const char *name : {"AI", "pHs (SM)", "SI (SM)", "CCPP (mg/L CaCO3)", "pHeq (SM)"})
             names.emplace_back(name);
+        if (pairs) {
+            names.emplace_back("SI (pairs)");
+            names.emplace_back("CCPP (pairs) (mg/L CaCO3)");
+        }
     }
+    if (ions) {
+        names.emplace_back("Larson-Skold");
+        names.emplace_back("CSMR");
+        names.push_back(tagged("SI gypsum", pairs));
+    }
+    // A value found for a target says the model that found it.
+    auto solved = [pairs](const calc::dosing::Chemical &chemical, bool target) {
+        return std::string(chemical.formula) + (pairs && target ? " (pairs)" : "") + " ("
+               + calc::dosing::doseUnit(chemical) + ")";
+    };
     if (options.dose) {
-        names.push_back("Dose " + std::string(options.dose->chemical->formula) + " (mg/L)");
-        for (const char *name : {"pH after", "TDS after (mg/L)", "Ca.H after (mg/L CaCO3)",
-                                 "M.Alk. after (mg/L CaCO3)", "Langelier after", "Ryznar after",
-                                 "SI (SM) after", "CCPP after (mg/L CaCO3)"})
-            names.emplace_back(name);
+        names.push_back("Dose " + solved(*options.dose->chemical, !options.dose->mgPerLitre));
+        addWaterHeadings(names, " after", pairs, true, ions);
     }
     if (!options.steps.empty()) {
-        names.push_back("Step 2: " + std::string(options.steps[1].chemical->formula) + " (mg/L)");
-        for (const char *name :
-             {"T after (°C)", "pH after", "TDS after (mg/L)", "Ca.H after (mg/L CaCO3)",
-              "M.Alk. after (mg/L CaCO3)", "Langelier after", "Ryznar after", "SI (SM) after",
-              "CCPP after (mg/L CaCO3)"})
-            names.emplace_back(name);
+        names.push_back("Step 2: " + solved(*options.steps[1].chemical, true));
+        names.emplace_back("T after (°C)");
+        addWaterHeadings(names, " after", pairs, true, ions);
     }
-    for (const batch::TemperatureOption &t : options.temperatures) {
-        for (const char *name : {"pH at ", "Langelier at ", "Ryznar at ", "SI (SM) at "})
-            names.push_back(name + t.text + " °C");
-        names.push_back("CCPP at " + t.text + " °C (mg/L CaCO3)");
-    }
+    for (const batch::TemperatureOption &t : options.temperatures)
+        addWaterHeadings(names, " at " + t.text + " °C", pairs, false, false);
     names.emplace_back("error");
     return names;
 }
@@ -473,21 +526,57 @@ QString cellOf(double value)
     return std::isnan(value) ? QString() : runtime::Str(value);
 }
 
+// The readings of a water after a dose or a train, or at a temperature,
+// as cells: those of its model, and with chloride and sulfate (`ions`)
+// their three.
+void addWaterCells(std::vector<QString> &cells, const calc::Readings &r, bool pairs,
+                   bool doseOrTrain, bool ions)
+{
+    cells.push_back(cellOf(r.measurements.pH));
+    if (doseOrTrain) {
+        for (const double v :
+             {r.measurements.tds, r.measurements.calcium, r.measurements.alkalinity})
+            cells.push_back(cellOf(v));
+    }
+    for (const double v : {r.classic.langelier, r.classic.ryznar, r.standard.saturationIndex})
+        cells.push_back(cellOf(v));
+    if (pairs) {
+        cells.push_back(cellOf(r.pairs.saturationIndex));
+        cells.push_back(cellOf(r.pairs.ccpp));
+    } else {
+        cells.push_back(cellOf(r.standard.ccpp));
+    }
+    if (ions) {
+        for (const double v : {r.ions.larsonSkold, r.ions.csmr, r.ions.gypsumSaturationIndex})
+            cells.push_back(cellOf(v));
+    }
+}
+
+// How many cells addWaterCells() adds.
+std::size_t waterCells(bool pairs, bool doseOrTrain, bool ions)
+{
+    return 5 + (doseOrTrain ? 3 : 0) + (pairs ? 1 : 0) + (ions ? 3 : 0);
+}
+
 // The dose's and the temperatures' cells of a row whose inputs are
-// `values`, and their reasons after the Standard Methods one: calc's water,
-// dosed and taken to each temperature.
-void treatment(const std::array<double, 5> &values, const batch::Options &options,
+// `sample`, and their reasons after the Standard Methods one: calc's water
+// in the model asked for (`pairSample` already of the pairs), dosed and
+// taken to each temperature.
+void treatment(const calc::Measurements &measured, const calc::WaterResult &pairSample,
+               const batch::Options &options, bool ions,
                const calc::standardMethods::Result &standard, std::vector<QString> &cells,
                std::vector<std::string> &reasons)
 {
     namespace dosing = calc::dosing;
-    const calc::WaterResult sample
-        = calc::sampleWater({values[0], values[1], values[2], values[3], values[4]});
+    const bool pairs = options.model == calc::Model::IonPairs;
+    const calc::WaterResult sample = pairs ? pairSample : calc::sampleWater(measured);
     if (!sample.ok()) {
         if (!options.standardMethods || standard.refusal != sample.refusal)
             reasons.emplace_back(calc::standardMethods::reasonText(sample.refusal));
         return;
     }
+    const std::size_t temperatureCells
+        = waterCells(pairs, false, false) * options.temperatures.size();
     calc::Water water = sample.water;
     if (options.dose) {
         const batch::DoseOption &asked = *options.dose;
@@ -500,15 +589,11 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
             if (!options.temperatures.empty())
                 reasons.emplace_back("At 60 and 12.5 °C: not computed, as there is no water after "
                                      "the dose");
-            cells.resize(cells.size() + 9 + 5 * options.temperatures.size());
+            cells.resize(cells.size() + 1 + waterCells(pairs, true, ions) + temperatureCells);
             return;
         }
-        const calc::Readings r = calc::readingsOf(dose.water);
-        for (const double v :
-             {dose.dose, r.measurements.pH, r.measurements.tds, r.measurements.calcium,
-              r.measurements.alkalinity, r.classic.langelier, r.classic.ryznar,
-              r.standard.saturationIndex, r.standard.ccpp})
-            cells.push_back(cellOf(v));
+        cells.push_back(cellOf(dose.dose));
+        addWaterCells(cells, calc::readingsOf(dose.water), pairs, true, ions);
         water = dose.water;
     }
     if (!options.steps.empty()) {
@@ -521,7 +606,7 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
                 if (!options.temperatures.empty())
                     reasons.emplace_back("At 60 and 12.5 °C: not computed, as there is no "
                                          "water after the train");
-                cells.resize(cells.size() + 10 + 5 * options.temperatures.size());
+                cells.resize(cells.size() + 2 + waterCells(pairs, true, ions) + temperatureCells);
                 return;
             }
             if (i == 1)
@@ -529,32 +614,83 @@ void treatment(const std::array<double, 5> &values, const batch::Options &option
             water = step.water.water;
         }
         const calc::Readings r = calc::readingsOf(water);
-        for (const double v :
-             {solved, r.measurements.celsius, r.measurements.pH, r.measurements.tds,
-              r.measurements.calcium, r.measurements.alkalinity, r.classic.langelier,
-              r.classic.ryznar, r.standard.saturationIndex, r.standard.ccpp})
-            cells.push_back(cellOf(v));
+        cells.push_back(cellOf(solved));
+        cells.push_back(cellOf(r.measurements.celsius));
+        addWaterCells(cells, r, pairs, true, ions);
     }
     for (const batch::TemperatureOption &t : options.temperatures) {
         const calc::WaterResult at = calc::atTemperature(water, t.celsius);
         if (!at.ok()) {
             reasons.push_back("At " + t.text
                               + " °C: " + std::string(calc::refusalWords(at.refusal)));
-            cells.resize(cells.size() + 5);
+            cells.resize(cells.size() + waterCells(pairs, false, false));
             continue;
         }
-        const calc::Readings r = calc::readingsOf(at.water);
-        for (const double v : {r.measurements.pH, r.classic.langelier, r.classic.ryznar,
-                               r.standard.saturationIndex, r.standard.ccpp})
-            cells.push_back(cellOf(v));
+        addWaterCells(cells, calc::readingsOf(at.water), pairs, false, false);
     }
+}
+
+// What a lab writes for a value it did not measure, or measured below its
+// limit: empty, "<0.5", "ND", "n/a". Such a chloride or sulfate is unknown.
+bool notMeasured(const std::string &field)
+{
+    const QString text = QString::fromStdString(field).trimmed();
+    for (const char16_t mark : {u'<', u'>', u'\u2264', u'\u2265'}) {
+        if (text.startsWith(QChar(mark)))
+            return true;
+    }
+    for (const char *word : {"", "nd", "n.d.", "n/d", "na", "n/a", "n.a.", "bdl", "-", "--"}) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Chloride and sulfate in mg/L from a row's cells, Unknown where a column
+// is not there, the row ends before it or the value was not measured; and
+// the reason for each cell refused.
+std::array<double, 2> ionsOf(const reference::Row &row, std::size_t fields,
+                             const batch::InputColumns &columns, const batch::Options &options,
+                             std::vector<std::string> &reasons)
+{
+    std::array<double, 2> ions = {calc::Unknown, calc::Unknown};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::optional<batch::InputColumn> &column = columns.ions[i];
+        if (!column || column->index >= fields || notMeasured(row.fields[column->index]))
+            continue;
+        const std::string &field = row.fields[column->index];
+        const std::string quoted = column->name + ": \"" + runtime::shortenedUtf8(field) + "\"";
+        QString text = QString::fromStdString(field);
+        if (options.decimalComma) {
+            if (text.contains(u'.')) {
+                reasons.push_back(quoted
+                                  + " holds a point, which is not read with --decimal-comma");
+                continue;
+            }
+            text.replace(u',', u'.');
+        }
+        double value = 0;
+        try {
+            value = runtime::Num(text);
+        } catch (const runtime::RunTimeError &) {
+            reasons.push_back(quoted + " is not a number");
+            continue;
+        }
+        const double converted = calc::toCalculationUnit(*column->unit, value, 0);
+        if (!(converted >= 0) || !std::isfinite(converted)) {
+            reasons.push_back(quoted + " is not a concentration of 0 or more");
+            continue;
+        }
+        ions[i] = converted;
+    }
+    return ions;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 3)
         return 0;
     static constexpr std::array<char, 4> Separators = {0, ',', ';', '\t'};
     static constexpr std::array<std::size_t, 8> Reads = {1, 2, 3, 7, 16, 64, 4096, 32768};
@@ -570,11 +706,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         options.encoding = batch::Encoding::Windows1252;
     if (data[1] & 2)
         options.tdsFactor = 0.65;
+    if (data[2] & 2)
+        options.model = calc::Model::IonPairs;
     if (const int dose = (data[1] >> 2) & 3) {
-        const std::size_t chemical = ((data[1] >> 4) & 7) % calc::dosing::Chemicals.size();
+        const std::size_t chemical
+            = (((data[1] >> 4) & 7) | (data[2] & 1) << 3) % calc::dosing::Chemicals.size();
         batch::DoseOption asked;
         asked.chemical = &calc::dosing::Chemicals[chemical];
         static constexpr std::array<double, 4> Targets = {8.3, 0, 0, 4};
+        static constexpr std::array<const char *, 4> TargetNames = {"pH", "LSI", "SI", "CCPP"};
         static constexpr std::array<const char *, 4> TargetTexts
             = {"pH=8.3", "LSI=0", "SI=0", "CCPP=4"};
         if (dose == 3) {
@@ -582,10 +722,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                          + TargetTexts[chemical % 4];
             for (const std::string &text : {std::string("blend 30% with 15,7.8,300,150,150"),
                                             doseStep, std::string("air"), std::string("cycles 2")})
-                options.steps.push_back(*calc::train::stepNamed(text).step);
+                options.steps.push_back(*calc::train::stepNamed(text, options.model).step);
         } else {
             if (dose == 2) {
-                asked.quantity = calc::TargetReadings[chemical % 4];
+                asked.quantity = *calc::targetNamed(TargetNames[chemical % 4], options.model);
                 asked.target = Targets[chemical % 4];
             } else {
                 asked.mgPerLitre = 10.0;
@@ -596,7 +736,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (data[1] & 128)
         options.temperatures = {{60, "60"}, {12.5, "12.5"}};
     options.threads = 1;
-    QByteArray input(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    QByteArray input(reinterpret_cast<const char *>(data + 3), static_cast<qsizetype>(size - 3));
 
     QByteArray output;
     bool refused = false;
@@ -654,16 +794,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!outRows.empty(), "the output has no header");
     const reference::Row outHeader = outRows.front();
     outRows.erase(outRows.begin());
-    require(outHeader.fields == withResultHeadings(header.fields, options),
-            "the output header is not the input's and the result columns");
-    // The result columns before the error column.
-    const std::size_t treatmentCount = (options.dose ? 9 : 0) + (options.steps.empty() ? 0 : 10)
-                                       + 5 * options.temperatures.size();
-    const std::size_t resultCount = (options.standardMethods ? 10 : 5) + treatmentCount;
-    const std::size_t treatmentFrom = resultCount - treatmentCount;
-
     const auto first = columnsOf(header, options);
     require(first.has_value(), "a header that cannot be used was not refused");
+    require(outHeader.fields == withResultHeadings(header.fields, options, first->bothIons()),
+            "the output header is not the input's and the result columns");
+    const bool pairs = options.model == calc::Model::IonPairs;
+    // The result columns before the error column, of a section's header:
+    // those of chloride and sulfate where it has both.
+    auto resultCountOf = [&](bool ions) {
+        return 5 + (options.standardMethods ? (pairs ? 7 : 5) : 0) + (ions ? 3 : 0)
+               + (options.dose ? 1 + waterCells(pairs, true, ions) : 0)
+               + (options.steps.empty() ? 0 : 2 + waterCells(pairs, true, ions))
+               + waterCells(pairs, false, false) * options.temperatures.size();
+    };
     batch::InputColumns columns = *first;
     std::size_t width = header.fields.size();
     std::size_t next = 0;
@@ -688,12 +831,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const reference::Row &back = outRows[next++];
         require(back.problem == reference::Problem::None, "an output record is not well-formed");
         if (sectionHeader) {
-            require(back.fields == withResultHeadings(row.fields, options),
+            require(back.fields == withResultHeadings(row.fields, options, below->bothIons()),
                     "a header in the data was not written as a header");
             columns = *below;
             width = row.fields.size();
             continue;
         }
+        const std::size_t resultCount = resultCountOf(columns.bothIons());
         std::size_t fields = row.fields.size();
         if (fields == width + 1 && row.problem == reference::Problem::None
             && row.fields.back().empty() && !row.quoted.back())
@@ -765,32 +909,79 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             = numbers ? sm::calculate(values[0], values[1], values[2], values[3], values[4])
                       : sm::Result{};
         std::vector<std::string> reasons;
+        // Chloride and sulfate are read where anything beyond the classic
+        // results is computed, and only then refused.
+        const bool ions = columns.bothIons();
+        const bool beyondClassic = options.standardMethods || options.dose || !options.steps.empty()
+                                   || !options.temperatures.empty() || ions;
+        std::array<double, 2> ionValues = {calc::Unknown, calc::Unknown};
+        if (numbers && beyondClassic)
+            ionValues = ionsOf(row, fields, columns, options, reasons);
+        const calc::Measurements measured
+            = {values[0], values[1], values[2], values[3], values[4], ionValues[0], ionValues[1]};
+        const calc::WaterResult pairSample
+            = numbers && pairs ? calc::sampleWater(measured, calc::Model::IonPairs)
+                               : calc::WaterResult{};
+        // The cells after the classic ones, in order.
+        std::vector<QString> cells;
         if (options.standardMethods) {
-            const std::array<double, 5> smValues
-                = {result.aggressiveIndex, result.saturationPh, result.saturationIndex, result.ccpp,
-                   result.equilibriumPh};
-            for (std::size_t i = 0; i < 5; ++i) {
-                QString cell = QString::fromStdString(back.fields[width + 5 + i]);
-                if (options.decimalComma)
-                    cell.replace(u',', u'.');
-                require(cell == (numbers && result.ok() ? runtime::Str(smValues[i]) : QString()),
-                        "a Standard Methods result differs from the calculation's");
-            }
+            const bool given = numbers && result.ok();
+            for (const double v : {result.aggressiveIndex, result.saturationPh,
+                                   result.saturationIndex, result.ccpp, result.equilibriumPh})
+                cells.push_back(given ? runtime::Str(v) : QString());
             if (numbers)
                 reasons.emplace_back(sm::reasonText(result.refusal));
+            if (pairs && numbers) {
+                const calc::ionPairs::Readings pairReadings
+                    = pairSample.ok() ? calc::ionPairs::readingsOf(pairSample.water)
+                                      : calc::ionPairs::Readings{pairSample.refusal};
+                for (const double v : {pairReadings.saturationIndex, pairReadings.ccpp})
+                    cells.push_back(pairReadings.ok() ? cellOf(v) : QString());
+                if (!pairReadings.ok() && pairReadings.refusal != result.refusal)
+                    reasons.push_back("SI (pairs) and CCPP (pairs): not computed, as "
+                                      + std::string(calc::refusalWords(pairReadings.refusal)));
+            }
+            cells.resize(pairs ? 7 : 5);
+        }
+        if (ions) {
+            const std::size_t from = cells.size();
+            if (numbers && calc::known(ionValues[0]) && calc::known(ionValues[1])) {
+                const calc::WaterResult sample = calc::sampleWater(measured);
+                if (!sample.ok()) {
+                    if (!options.standardMethods || result.refusal != sample.refusal)
+                        reasons.push_back("Larson-Skold, CSMR and SI gypsum: not computed, as "
+                                          + std::string(calc::refusalWords(sample.refusal)));
+                } else {
+                    calc::IonReadings ionReadings = calc::ionReadingsOf(sample.water);
+                    // Gypsum's from the free ions of the pairs.
+                    if (pairs)
+                        ionReadings.gypsumSaturationIndex
+                            = pairSample.ok()
+                                  ? calc::ionReadingsOf(pairSample.water).gypsumSaturationIndex
+                                  : calc::Unknown;
+                    for (const double v : {ionReadings.larsonSkold, ionReadings.csmr,
+                                           ionReadings.gypsumSaturationIndex})
+                        cells.push_back(cellOf(v));
+                    if (ionValues[1] == 0)
+                        reasons.emplace_back(
+                            "CSMR and SI gypsum: none, as the water holds no sulfate");
+                }
+            }
+            cells.resize(from + 3);
         }
         if (!numbers)
             require(number != 0, "an input that is no number gave no classic error");
         // The dose and the temperatures, from the same numbers.
-        std::vector<QString> cells;
-        if (numbers && treatmentCount > 0)
-            treatment(values, options, result, cells, reasons);
-        cells.resize(treatmentCount);
-        for (std::size_t i = 0; i < treatmentCount; ++i) {
-            QString cell = QString::fromStdString(back.fields[width + treatmentFrom + i]);
+        if (numbers && (options.dose || !options.steps.empty() || !options.temperatures.empty()))
+            treatment(measured, pairSample, options, ions, result, cells, reasons);
+        cells.resize(resultCount - 5);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            QString cell = QString::fromStdString(back.fields[width + 5 + i]);
             if (options.decimalComma)
                 cell.replace(u',', u'.');
-            require(cell == cells[i], "a dose or temperature result differs from calc's water");
+            require(cell == cells[i], i < (options.standardMethods ? (pairs ? 7u : 5u) : 0u)
+                                          ? "a Standard Methods result differs from calc's"
+                                          : "a result after the classic ones differs from calc's");
         }
         std::string reason;
         for (const std::string &each : reasons) {
