@@ -654,17 +654,26 @@ void TreatmentTrainTest::reportHoldsEveryStep()
 void TreatmentTrainTest::commandLineOpensOnTrain()
 {
     const treatment::StartOptions options = treatment::parseCommandLine(
-        {u"corvane-treatment"_s, u"--sample"_s, u"25,7.5,500,200,150"_s, u"--step"_s,
+        {u"corvane-treatment"_s, u"--sample"_s, u"25,7.5,500,200,150,71,96"_s, u"--step"_s,
          u"dose NaOH to pH=8.5"_s, u"--step"_s, u"blend 20% with 15,7.8,300,150,150"_s, u"--step"_s,
          u"cycles 3"_s});
     QVERIFY2(options.error.isEmpty(), qPrintable(options.error));
     QCOMPARE(options.steps.size(), std::size_t(3));
     m_window->setTrain(*options.sample, options.steps);
     QCOMPARE(list()->count(), 3);
+    // Chloride and sulfate after the five, in mg/L.
+    QCOMPARE(find<QLineEdit>("ion1")->text(), u"71"_s);
+    QCOMPARE(find<QLineEdit>("ion2")->text(), u"96"_s);
+    QVERIFY(find<QLabel>("sample Larson-Skold")->isVisible());
     const QHash<QString, QString> batch = batchRow(
-        u"25,7.5,500,200,150"_s,
-        {u"dose NaOH to pH=8.5"_s, u"blend 20% with 15,7.8,300,150,150"_s, u"cycles 3"_s});
+        u"25,7.5,500,200,150,71,96"_s,
+        {u"dose NaOH to pH=8.5"_s, u"blend 20% with 15,7.8,300,150,150"_s, u"cycles 3"_s},
+        Header + ",Cl (mg/L),SO4 (mg/L)");
     QVERIFY(sameAsWritten(m_window->outcome().afterReadings.measurements.pH, batch[u"pH after"_s]));
+    // The second water knows no chloride: the blend's is unknown, as the
+    // batch has it.
+    QCOMPARE(batch.value(u"Larson-Skold after"_s), QString());
+    QVERIFY(!std::isfinite(m_window->outcome().afterReadings.ions.larsonSkold));
 
     const struct
     {

@@ -1175,9 +1175,12 @@ void TestTreatmentWindow::commandLine_data()
     QTest::newRow("sample and dose") << QStringList{u"--sample=25,7,200,100,100"_s, u"--dose"_s,
                                                     u"caustic soda"_s, u"--target"_s, u"CCPP=5"_s}
                                      << QString() << 100.0;
+    QTest::newRow("with chloride and sulfate")
+        << QStringList{u"--sample"_s, u"25,7.5,500,200,150,71,96"_s} << QString() << 150.0;
     QTest::newRow("four numbers")
         << QStringList{u"--sample"_s, u"25,7.5,500,200"_s}
-        << u"--sample takes five numbers separated by commas, T,pH,TDS,Ca,Alk; \"25,7.5,500,200\" has 4"_s
+        << u"--sample takes five numbers separated by commas, T,pH,TDS,Ca,Alk, or seven with "
+           "Cl,SO4 in mg/L after them; \"25,7.5,500,200\" has 4"_s
         << 0.0;
     QTest::newRow("not a number") << QStringList{u"--sample"_s, u"25,7.5,x,200,150"_s}
                                   << u"--sample: \"x\" is not a number"_s << 0.0;

@@ -16,7 +16,8 @@ QString usage()
            "\n"
            "  --sample T,pH,TDS,Ca,Alk   open with this sample: temperature in °C, pH, TDS in\n"
            "                             mg/L, calcium hardness and M-alkalinity in mg/L as\n"
-           "                             CaCO3, a point as the decimal mark\n"
+           "                             CaCO3, a point as the decimal mark; then, where\n"
+           "                             measured, chloride and sulfate in mg/L (,Cl,SO4)\n"
            "  --dose CHEMICAL            dose this chemical: NaOH, Ca(OH)2, Na2CO3, NaHCO3,\n"
            "                             CO2, H2SO4 or HCl, or a name of one\n"
            "  --target QUANTITY=VALUE    to this reading: pH, Langelier, SI or CCPP\n"
@@ -68,14 +69,17 @@ StartOptions parseCommandLine(const QStringList &arguments)
     if (parser.isSet(sampleOption)) {
         const QString sample = parser.value(sampleOption);
         const QStringList parts = sample.split(u',');
-        if (parts.size() != 5) {
+        // Five numbers, or seven with the chloride and sulfate in mg/L, as
+        // a blend's second water is written.
+        if (parts.size() != 5 && parts.size() != 7) {
             options.error = u"--sample takes five numbers separated by commas, "
-                            "T,pH,TDS,Ca,Alk; \"%1\" has %2"_s.arg(sample)
+                            "T,pH,TDS,Ca,Alk, or seven with Cl,SO4 in mg/L after them; \"%1\" "
+                            "has %2"_s.arg(sample)
                                 .arg(parts.size());
             return options;
         }
-        double v[5];
-        for (int p = 0; p < 5; ++p) {
+        double v[7] = {0, 0, 0, 0, 0, calc::Unknown, calc::Unknown};
+        for (qsizetype p = 0; p < parts.size(); ++p) {
             try {
                 v[p] = runtime::Num(parts[p]);
             } catch (const runtime::RunTimeError &) {
@@ -83,7 +87,7 @@ StartOptions parseCommandLine(const QStringList &arguments)
                 return options;
             }
         }
-        options.sample = calc::Measurements{v[0], v[1], v[2], v[3], v[4]};
+        options.sample = calc::Measurements{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
     }
     const QStringList steps = parser.values(stepOption);
     if (!steps.isEmpty() && !dose.isEmpty()) {
