@@ -435,7 +435,21 @@ void TreatmentTrainTest::keyboardChangesTheTrain()
         QVERIFY2(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty(),
                  name);
     }
+    // Tab goes through the train as it is seen: the list and its buttons
+    // above the chosen step's boxes, then the buttons of the window.
+    addStep(StepKind::Blend);
     list()->setFocus();
+    QStringList order;
+    for (QWidget *w = list(); w && order.size() < 7; w = QApplication::focusWidget()) {
+        order << w->objectName();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    // (Move down is not to be had for the last step.)
+    QCOMPARE(order.join(u' '),
+             u"trainSteps addStep removeStep stepUp stepValue secondinput1 secondunit1"_s);
+    list()->setFocus();
+    list()->setCurrentRow(2);
+    QTest::keyClick(list(), Qt::Key_Delete);
     // Insert opens the kinds after the chosen step; Escape closes them.
     QTimer::singleShot(0, [] {
         QWidget *popup = QApplication::activePopupWidget();

@@ -142,6 +142,13 @@ void TrainPanel::buildTrain()
     // Under the dose panel.
     m_layout->insertWidget(2, m_stepBox);
 
+    // Made after the dose panel, they are put where they are seen in the
+    // order of Tab: the train above the dose, a step's boxes below it.
+    QWidget *last = m_dose;
+    while (last->nextInFocusChain() && m_dose->isAncestorOf(last->nextInFocusChain()))
+        last = last->nextInFocusChain();
+    QWidget::setTabOrder(m_dose->previousInFocusChain(), m_trainBox);
+    QWidget::setTabOrder(last, m_stepBox);
     connect(m_value, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_steps[std::size_t(m_current)].value = text;
         edited();
@@ -338,6 +345,8 @@ SamplePanel *TrainPanel::secondWater()
         m_second = new SamplePanel(tr("Second water"), u"second"_s);
         m_second->setFlat(true);
         m_stepGrid->addWidget(m_second, 2, 0, 1, 4);
+        // After the share, in the order of Tab.
+        QWidget::setTabOrder(m_value, m_second);
         connect(m_second, &SamplePanel::changed, this, [this] {
             m_steps[std::size_t(m_current)].second = m_second->entry();
             edited();
