@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -736,8 +737,14 @@ void TreatmentTrainTest::trainPicture()
     list()->setCurrentRow(0);
     m_window->resize(1300, 800);
     QTest::qWait(50);
-    // Nothing needs sideways scrolling.
+    // Nothing needs sideways scrolling, and the column of the sample and the
+    // train shows its boxes whole, the train's buttons and the second water
+    // with them.
     QVERIFY(m_window->findChild<QWidget *>(u"content"_s)->minimumSizeHint().width() <= 1300);
+    const QWidget *entries = m_window->findChild<QScrollArea *>(u"entries"_s)->widget();
+    QTRY_VERIFY2(
+        entries->width() >= entries->minimumSizeHint().width(),
+        qPrintable(u"%1 < %2"_s.arg(entries->width()).arg(entries->minimumSizeHint().width())));
     const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
     if (folder.isEmpty())
         return;

@@ -110,6 +110,7 @@ TreatmentWindow::TreatmentWindow(QWidget *parent)
     m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_left->setMinimumWidth(leftPart->minimumSizeHint().width()
                             + m_left->verticalScrollBar()->sizeHint().width());
+    leftPart->installEventFilter(this);
 
     // The readings scroll on their own where they are a tab on a short
     // screen.
@@ -259,6 +260,26 @@ void TreatmentWindow::arrange(Arrangement arrangement)
 void TreatmentWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitArrangement();
+}
+
+bool TreatmentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The column of the sample and the train as wide as it asks to be: a
+    // train's list and a blend's second water ask for more than the dose.
+    if (m_left && watched == m_left->widget() && event->type() == QEvent::LayoutRequest) {
+        const int width = m_left->widget()->minimumSizeHint().width()
+                          + m_left->verticalScrollBar()->sizeHint().width();
+        if (width != m_left->minimumWidth()) {
+            m_left->setMinimumWidth(width);
+            fitArrangement();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TreatmentWindow::fitArrangement()
+{
     // Side by side where both columns fit; the readings and the chart as
     // tabs where the two do not fit one above the other; everything as tabs
     // where the columns do not fit side by side.

@@ -80,10 +80,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Arrangement { Columns, ChartInTab, AllInTabs };
     void arrange(Arrangement arrangement);
+    // The arrangement the window's size has room for.
+    void fitArrangement();
 
     void changed();
     bool saveTo(const QString &path, const QString &what,
