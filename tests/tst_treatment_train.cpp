@@ -374,6 +374,11 @@ void TreatmentTrainTest::stepThatCannotBeTaken()
     QCOMPARE(list()->item(failing)->toolTip(), sentence);
     QVERIFY(m_window->tableText().contains(sentence));
     QCOMPARE(find<QLabel>("after pH")->text(), QString());
+    // A step after it says where its water went.
+    if (failing + 1 < steps.size())
+        QVERIFY2(outcome.steps[std::size_t(failing) + 1].reason.contains(
+                     u"step %1 before it leaves no"_s.arg(failing + 1)),
+                 qPrintable(outcome.steps[std::size_t(failing) + 1].reason));
 }
 
 // Moving a step moves the train's result as the batch's order of --step

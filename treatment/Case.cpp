@@ -464,7 +464,7 @@ Outcome evaluate(const Case &c, const QLocale &locale)
     const bool single = c.steps.size() == 1;
 
     std::optional<calc::Water> water = out.sample.water;
-    QString before; // why the water before a step is none
+    int failed = -1; // the step that leaves no water, counting from 0
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const StepEntry &entry = c.steps[i];
         StepOutcome &step = out.steps.emplace_back();
@@ -478,7 +478,7 @@ Outcome evaluate(const Case &c, const QLocale &locale)
             else if (!out.sample.water)
                 step.noDose = tr("No dose until the sample above is complete and valid.");
             else if (!water)
-                step.noDose = tr("No dose: %1").arg(before);
+                step.noDose = tr("No dose: step %1 before it leaves no water.").arg(failed + 1);
             else if (!target)
                 step.noDose = out.steps.back().targetProblem.isEmpty()
                                   ? (entry.dose.fixed ? tr("No dose: give the dose in mg/L.")
@@ -504,7 +504,7 @@ Outcome evaluate(const Case &c, const QLocale &locale)
             if (!out.sample.water)
                 step.reason = tr("No water until the sample above is complete and valid.");
             else if (!water)
-                step.reason = before;
+                step.reason = tr("No water: step %1 before it leaves none.").arg(failed + 1);
             else if (!step.step)
                 step.reason = entry.kind == StepKind::Blend && !step.second.water
                                   ? tr("Complete the second water.")
@@ -518,8 +518,8 @@ Outcome evaluate(const Case &c, const QLocale &locale)
                     step.reason = sentenceOf(result.reason);
             }
         }
-        if (water && !step.water && out.sample.water)
-            before = single ? QString() : tr("step %1 before it leaves no water.").arg(i + 1);
+        if (water && !step.water)
+            failed = int(i);
         water = step.water;
     }
 
