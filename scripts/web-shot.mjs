@@ -102,20 +102,30 @@ export async function shoot(browser, base, outDir) {
     // dosing section, dosed with caustic soda to a Langelier index of 0,
     // through its address; its window fills the page. Taken once the page
     // stops changing.
-    for (const scale of [1, 2]) {
-        const treatment = await browser.newPage({ viewport: { width: 1300, height: 800 }, deviceScaleFactor: scale });
-        await treatment.goto(`${base}/app/corvane-treatment.html?sample=25,7.0,200,100,100&dose=NaOH&target=Langelier=0`);
-        await treatment.locator('canvas').waitFor();
-        let last = null;
-        for (let tries = 0; tries < 60; ++tries) {
-            await treatment.waitForTimeout(1000);
-            const shot = await treatment.screenshot();
-            if (last && shot.equals(last))
-                break;
-            last = shot;
+    // Then the train of docs/treatment.md's picture: a blend, lime to a
+    // CCPP of 4 mg/L, the air.
+    const train = ['blend 30% with 15,7.2,600,250,280', 'dose Ca(OH)2 to CCPP=4', 'air']
+        .map((step) => `step=${encodeURIComponent(step)}`).join('&');
+    const pages = [
+        ['web-treatment-window', 'sample=25,7.0,200,100,100&dose=NaOH&target=Langelier=0'],
+        ['web-treatment-train', `sample=12,7.6,250,120,100&${train}`],
+    ];
+    for (const [name, query] of pages) {
+        for (const scale of [1, 2]) {
+            const treatment = await browser.newPage({ viewport: { width: 1300, height: 800 }, deviceScaleFactor: scale });
+            await treatment.goto(`${base}/app/corvane-treatment.html?${query}`);
+            await treatment.locator('canvas').waitFor();
+            let last = null;
+            for (let tries = 0; tries < 60; ++tries) {
+                await treatment.waitForTimeout(1000);
+                const shot = await treatment.screenshot();
+                if (last && shot.equals(last))
+                    break;
+                last = shot;
+            }
+            await treatment.screenshot({ path: join(outDir, `${name}${scale === 2 ? '@2x' : ''}.png`) });
+            await treatment.close();
         }
-        await treatment.screenshot({ path: join(outDir, `web-treatment-window${scale === 2 ? '@2x' : ''}.png`) });
-        await treatment.close();
     }
     await browser.close();
     return true;
