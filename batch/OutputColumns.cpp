@@ -73,7 +73,7 @@ struct Tagged
 };
 
 std::vector<OutputColumn>
-readingColumns(std::initializer_list<Reading> readings, std::string_view which,
+readingColumns(const std::vector<Reading> &readings, std::string_view which,
                Cell (*value)(const RowResults &, std::size_t, Reading), const Tagged &tagged,
                std::initializer_list<std::pair<Reading, std::string_view>> help = {})
 {
@@ -93,69 +93,44 @@ readingColumns(std::initializer_list<Reading> readings, std::string_view which,
 constexpr std::initializer_list<Reading> IonReadings
     = {Reading::LarsonSkold, Reading::Csmr, Reading::GypsumSaturationIndex};
 
-// The readings of a water after a dose, a train or at another temperature,
-// without its temperature: in the ion-pair model SI and the CCPP are its
-// own, beside SI (SM) of the water it gives.
-std::initializer_list<Reading> afterReadings(calc::Model model)
+// A water's readings in a model: in the ion-pair model its own SI and
+// CCPP in place of the CCPP, SI (SM) of the water kept beside them.
+std::vector<Reading> inModel(std::initializer_list<Reading> readings, calc::Model model)
 {
-    static constexpr std::initializer_list<Reading> Standard
-        = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
-           Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
-    static constexpr std::initializer_list<Reading> Pairs = {Reading::Ph,
-                                                             Reading::Tds,
-                                                             Reading::Calcium,
-                                                             Reading::Alkalinity,
-                                                             Reading::Langelier,
-                                                             Reading::Ryznar,
-                                                             Reading::SaturationIndex,
-                                                             Reading::SaturationIndexPairs,
-                                                             Reading::CcppPairs};
-    return model == calc::Model::IonPairs ? Pairs : Standard;
+    std::vector<Reading> list;
+    for (const Reading reading : readings) {
+        if (reading == Reading::Ccpp && model == calc::Model::IonPairs)
+            list.insert(list.end(), {Reading::SaturationIndexPairs, Reading::CcppPairs});
+        else
+            list.push_back(reading);
+    }
+    return list;
 }
 
-std::initializer_list<Reading> trainReadings(calc::Model model)
+// The readings of a water after a dose or a train, without its temperature,
+// and at another temperature.
+constexpr std::initializer_list<Reading> AfterReadings
+    = {Reading::Ph,        Reading::Tds,    Reading::Calcium,         Reading::Alkalinity,
+       Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+constexpr std::initializer_list<Reading> TemperatureReadings
+    = {Reading::Ph, Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
+
+// The readings of a water after a train: its temperature first.
+std::vector<Reading> withTemperature(std::vector<Reading> readings)
 {
-    static constexpr std::initializer_list<Reading> Standard
-        = {Reading::Temperature, Reading::Ph,        Reading::Tds,    Reading::Calcium,
-           Reading::Alkalinity,  Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex,
-           Reading::Ccpp};
-    static constexpr std::initializer_list<Reading> Pairs = {Reading::Temperature,
-                                                             Reading::Ph,
-                                                             Reading::Tds,
-                                                             Reading::Calcium,
-                                                             Reading::Alkalinity,
-                                                             Reading::Langelier,
-                                                             Reading::Ryznar,
-                                                             Reading::SaturationIndex,
-                                                             Reading::SaturationIndexPairs,
-                                                             Reading::CcppPairs};
-    return model == calc::Model::IonPairs ? Pairs : Standard;
+    readings.insert(readings.begin(), Reading::Temperature);
+    return readings;
 }
 
-std::initializer_list<Reading> temperatureReadings(calc::Model model)
+// The Standard Methods readings of the sample, and in the ion-pair model
+// the model's own SI and CCPP after them.
+std::vector<Reading> standardMethodsReadings(calc::Model model)
 {
-    static constexpr std::initializer_list<Reading> Standard = {
-        Reading::Ph, Reading::Langelier, Reading::Ryznar, Reading::SaturationIndex, Reading::Ccpp};
-    static constexpr std::initializer_list<Reading> Pairs = {Reading::Ph,
-                                                             Reading::Langelier,
-                                                             Reading::Ryznar,
-                                                             Reading::SaturationIndex,
-                                                             Reading::SaturationIndexPairs,
-                                                             Reading::CcppPairs};
-    return model == calc::Model::IonPairs ? Pairs : Standard;
-}
-
-std::initializer_list<Reading> standardMethodsReadings(calc::Model model)
-{
-    static constexpr std::initializer_list<Reading> Standard
-        = {Reading::AggressiveIndex, Reading::SaturationPhSm, Reading::SaturationIndex,
-           Reading::Ccpp, Reading::EquilibriumPhSm};
-    static constexpr std::initializer_list<Reading> Pairs
-        = {Reading::AggressiveIndex, Reading::SaturationPhSm,
-           Reading::SaturationIndex, Reading::Ccpp,
-           Reading::EquilibriumPhSm, Reading::SaturationIndexPairs,
-           Reading::CcppPairs};
-    return model == calc::Model::IonPairs ? Pairs : Standard;
+    std::vector<Reading> list = {Reading::AggressiveIndex, Reading::SaturationPhSm,
+                                 Reading::SaturationIndex, Reading::Ccpp, Reading::EquilibriumPhSm};
+    if (model == calc::Model::IonPairs)
+        list.insert(list.end(), {Reading::SaturationIndexPairs, Reading::CcppPairs});
+    return list;
 }
 
 // The readings of a water that the pairs change through its pH.
@@ -212,8 +187,8 @@ struct Tables
     Tagged byPh{m_model, ChangedByPh};
     Tagged gypsum{m_model, GypsumAlone};
     std::vector<OutputColumn> classic
-        = readingColumns({Reading::SaturationPh, Reading::EquilibriumPh, Reading::Ryznar,
-                          Reading::Langelier, Reading::Puckorius},
+        = readingColumns(std::vector{Reading::SaturationPh, Reading::EquilibriumPh, Reading::Ryznar,
+                                     Reading::Langelier, Reading::Puckorius},
                          {}, classicText, none);
     std::vector<OutputColumn> standardMethods = readingColumns(
         standardMethodsReadings(m_model), {}, standardValue, none,
@@ -230,7 +205,7 @@ struct Tables
          {Reading::CcppPairs, "with --model pairs: the saturation index and the\n"
                               "CCPP of the ion-pair model"}});
     std::vector<OutputColumn> ions = readingColumns(
-        IonReadings, {}, sampleIons, gypsum,
+        std::vector(IonReadings), {}, sampleIons, gypsum,
         {{Reading::LarsonSkold, "the Larson-Skold index of steel, (Cl + 2 SO4) over\n"
                                 "(HCO3 + 2 CO3) in mol/L, the carbonate's species\n"
                                 "at the sample's pH"},
@@ -238,20 +213,21 @@ struct Tables
                          "lead release"},
          {Reading::GypsumSaturationIndex, "the saturation index of gypsum, CaSO4·2H2O"}});
     std::vector<OutputColumn> ionsAfter = readingColumns(
-        IonReadings, " after", after, byPh,
+        std::vector(IonReadings), " after", after, byPh,
         {{Reading::GypsumSaturationIndex, "the same of the water after the dose or the train"}});
     std::vector<OutputColumn> dose
         = withFirst(OutputColumn{"Dose {}", doseGiven},
-                    readingColumns(afterReadings(m_model), " after", after, byPh));
+                    readingColumns(inModel(AfterReadings, m_model), " after", after, byPh));
     std::vector<OutputColumn> steps
         = {OutputColumn{"Step {}", stepSolved, Reading::Ph,
                         "what a step solves: the dose of a chemical to its\n"
                         "target, or the cycles to a target"}};
-    std::vector<OutputColumn> train = readingColumns(
-        trainReadings(m_model), " after", after, byPh,
-        {{trainReadings(m_model).end()[-1], "the water after the last step of the train"}});
+    std::vector<Reading> trainReadings = withTemperature(inModel(AfterReadings, m_model));
+    std::vector<OutputColumn> train
+        = readingColumns(trainReadings, " after", after, byPh,
+                         {{trainReadings.back(), "the water after the last step of the train"}});
     std::vector<OutputColumn> temperature
-        = readingColumns(temperatureReadings(m_model), " at {} °C", atTemperature, byPh);
+        = readingColumns(inModel(TemperatureReadings, m_model), " at {} °C", atTemperature, byPh);
 
     std::vector<ColumnGroup> groups = {
         ColumnGroup{classic, [](const Options &, bool) -> std::size_t { return 1; }, noParameter},
