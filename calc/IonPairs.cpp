@@ -520,18 +520,9 @@ WaterResult sampleWater(const Measurements &sample)
         return refused(Refusal::Ph);
     if (!(sample.pH >= sm::MinPh))
         return refused(Refusal::BelowEndPoint);
-    // Not measured is allowed; measured is 0 or more.
-    auto refusedIon = [](double mgPerLitre) {
-        return known(mgPerLitre) && !(mgPerLitre >= 0 && std::isfinite(mgPerLitre));
-    };
-    if (refusedIon(sample.chloride))
-        return refused(Refusal::Chloride);
-    if (refusedIon(sample.sulfate))
-        return refused(Refusal::Sulfate);
-    Contents contents{sample.tds, sample.calcium, sample.alkalinity, 0.0};
-    contents.chloride
-        = sample.chloride / (coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0);
-    contents.sulfate = sample.sulfate / (coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0);
+    if (const Refusal ions = ionRefusal(sample); ions != Refusal::None)
+        return refused(ions);
+    Contents contents = measuredContents(sample);
     const std::optional<Species> s
         = sampleSpecies(conditionsAt(conditions, sample.celsius), sample.pH, totalsOf(contents));
     if (!s)

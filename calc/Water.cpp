@@ -219,14 +219,8 @@ WaterResult sampleWater(const Measurements &sample, Model model)
         return ionPairs::sampleWater(sample);
     WaterResult result;
     result.refusal = standardMethods::rangeRefusal(sample.celsius, sample.tds);
-    // Not measured is allowed; measured is 0 or more.
-    auto refusedIon = [](double mgPerLitre) {
-        return known(mgPerLitre) && !(mgPerLitre >= 0 && std::isfinite(mgPerLitre));
-    };
-    if (result.ok() && refusedIon(sample.chloride))
-        result.refusal = Refusal::Chloride;
-    else if (result.ok() && refusedIon(sample.sulfate))
-        result.refusal = Refusal::Sulfate;
+    if (result.ok())
+        result.refusal = ionRefusal(sample);
     if (!result.ok())
         return result;
     const Conditions conditions
@@ -247,13 +241,29 @@ WaterResult sampleWater(const Measurements &sample, Model model)
     // C_T = (Alk - Kw'/[H+] + [H+]) / (a1 + 2 a2).
     const double carbonate = (alkalinityEquivalents(sample.alkalinity) - k.Kw / h + h)
                              * (h * h + k1h + k1k2) / (k1h + 2.0 * k1k2);
-    result.water = {sample.celsius,
-                    sample.pH,
-                    {sample.tds, sample.calcium, sample.alkalinity, carbonate,
-                     sample.chloride / (coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0),
-                     sample.sulfate / (coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0)},
-                    conditions};
+    result.water = {sample.celsius, sample.pH, measuredContents(sample), conditions};
+    result.water.contents.carbonate = carbonate;
     return result;
+}
+
+Refusal ionRefusal(const Measurements &sample)
+{
+    auto refused = [](double mgPerLitre) {
+        return known(mgPerLitre) && !(mgPerLitre >= 0 && std::isfinite(mgPerLitre));
+    };
+    return refused(sample.chloride)  ? Refusal::Chloride
+           : refused(sample.sulfate) ? Refusal::Sulfate
+                                     : Refusal::None;
+}
+
+Contents measuredContents(const Measurements &sample)
+{
+    return {sample.tds,
+            sample.calcium,
+            sample.alkalinity,
+            0.0,
+            sample.chloride / (coefficient(IonCoefficient::ChlorideGramsPerMole) * 1000.0),
+            sample.sulfate / (coefficient(IonCoefficient::SulfateGramsPerMole) * 1000.0)};
 }
 
 namespace {

@@ -109,6 +109,13 @@ struct WaterResult
 // below 0 or not finite.
 WaterResult sampleWater(const Measurements &sample, Model model = Model::StandardMethods);
 
+// Why a sample's chloride or sulfate, where measured, cannot be taken (below
+// 0 or not finite), or None: not measured is allowed.
+standardMethods::Refusal ionRefusal(const Measurements &sample);
+// What a sample holds but for C_T (0 here): its chloride and sulfate in
+// mol/L, Unknown where not measured.
+Contents measuredContents(const Measurements &sample);
+
 // Other contents at the water's temperature, the pH solved for them from
 // the water's own as a first guess. Refused where the dissolved solids
 // leave 0 to 20,000 mg/L, the hardness or the alkalinity is not above 0,
